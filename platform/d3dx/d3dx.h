@@ -2,6 +2,8 @@
 // It works only through DirectDrawCreateEx and the DirectDraw 7 / Direct3D 7 interfaces.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/dx7.h"
 
 constexpr DWORD D3DX_DEFAULT = 0xFFFFFFFF;
