@@ -15,8 +15,9 @@ enum class FormatKind : uint8_t {
     Luminance,  // r holds luminance, optional a
     Bump,       // r = du, g = dv (signed), b = bump luminance (optional)
     Palette,    // indices; no channels
-    Yuv,        // YUY2 / UYVY macropixels of two pixels
-    Dxt,        // 4x4 blocks
+    Yuv,        // YUY2 / UYVY macropixels of two pixels: r, b = first and second Y,
+                // g = U, a = V, each 8 bits at its shift in the little-endian 32-bit word
+    Dxt,        // 4x4 blocks; no channels (the block codec knows its layout)
     Depth,      // r = depth, g = stencil (optional)
 };
 
