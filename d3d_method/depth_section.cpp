@@ -1,0 +1,119 @@
+#include "d3d_method/depth_section.h"
+
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "d3d_method/enum_context.h"
+#include "d3d_method/format_entry.h"
+#include "platform/com_ptr.h"
+#include "platform/d3dx/d3dx.h"
+#include "report/growable_text.h"
+
+namespace {
+
+// The device types, tested in this order; a hardware device (and an unknown one) gets the
+// driver identification after its line.
+struct DeviceType {
+    const GUID* guid;
+    const char* line;
+    bool identified;
+};
+const DeviceType kDeviceTypes[] = {
+    {&IID_IDirect3DRampDevice, "device: Ramp<br>\r\n", false},
+    {&IID_IDirect3DRGBDevice, "device: RGB<br>\r\n", false},
+    {&IID_IDirect3DRefDevice, "device: Ref<br>\r\n", false},
+    {&IID_IDirect3DNullDevice, "device: Null<br>\r\n", false},
+    {&IID_IDirect3DHALDevice, "device: HAL<br>\r\n", true},
+    {&IID_IDirect3DTnLHalDevice, "device: TnL HAL<br>\r\n", true},
+};
+const DeviceType kUnknownDevice = {nullptr, "device: unknown<br>\r\n", true};
+
+const DeviceType& FindDeviceType(const GUID& deviceGuid) {
+    for (const DeviceType& type : kDeviceTypes) {
+        if (std::memcmp(type.guid, &deviceGuid, sizeof(GUID)) == 0) return type;
+    }
+    return kUnknownDevice;
+}
+
+// A driver text of a fixed field, up to its first NUL or the end of the field.
+template <std::size_t N>
+GrowableText FieldText(const char (&field)[N]) {
+    std::size_t length = 0;
+    while (length < N && field[length] != '\0') ++length;
+    GrowableText text;
+    text.Assign(field, length);
+    return text;
+}
+
+// An entry that ran out of memory stopped the enumeration; the run hears of it here,
+// outside the platform's call.
+void RaiseIfOutOfMemory(const EnumContext& context) {
+    if (context.outOfMemory) throw std::bad_alloc();
+}
+
+}  // namespace
+
+void WriteDepthSection(ReportFile& file, HWND window, int depth) {
+    ComPtr<ID3DXContext> context;
+    const HRESULT created = D3DXCreateContextEx(
+        D3DX_DEFAULT, 0, window, nullptr, static_cast<DWORD>(depth), D3DX_DEFAULT, D3DX_DEFAULT,
+        D3DX_DEFAULT, D3DX_DEFAULT, 640, 480, D3DX_DEFAULT, &context);
+    GrowableText heading;
+    file.Write(heading.Format("<h3>640x480 %dbpp</h3>\r\n", depth));
+    if (created != 0) {
+        file.Write("<div>D3DXCreateContextEx failed.</div>\r\n");
+        return;
+    }
+
+    // Released in reverse order of declaration: device, then direct3d, then the context.
+    ComPtr<IDirect3D7> direct3d;
+    ComPtr<IDirect3DDevice7> device = ComPtr<IDirect3DDevice7>::Adopt(context->GetD3DDevice());
+    direct3d = ComPtr<IDirect3D7>::Adopt(context->GetD3D());
+
+    // A context that hands out no device is treated as one whose caps cannot be read.
+    D3DDEVICEDESC7 caps;
+    std::memset(&caps, 0, sizeof caps);
+    if (device && device->GetCaps(&caps) == 0) {
+        const DeviceType& type = FindDeviceType(caps.deviceGUID);
+        file.Write(type.line);
+        if (type.identified) {
+            ComPtr<IDirectDraw7> directDraw = ComPtr<IDirectDraw7>::Adopt(context->GetDD());
+            WriteDeviceIdentifier(directDraw.Get(), file);
+        }
+    }
+    file.Write("<ul>\r\n");
+
+    EnumContext enumContext = {device.Get(), &file, false};
+    if (device) {
+        device->EnumTextureFormats(WriteFormatEntry, &enumContext);
+        RaiseIfOutOfMemory(enumContext);
+    }
+    if (!device || device->GetCaps(&caps) != 0) {
+        file.Write("<div>GetCaps failed.</div>\r\n");
+    } else if (direct3d) {
+        direct3d->EnumZBufferFormats(caps.deviceGUID, WriteFormatEntry, &enumContext);
+        RaiseIfOutOfMemory(enumContext);
+    }
+    file.Write("</ul>\r\n");
+}
+
+void WriteDeviceIdentifier(IDirectDraw7* directDraw, ReportFile& file) {
+    if (!directDraw) return;
+    DDDEVICEIDENTIFIER2 identifier;
+    std::memset(&identifier, 0, sizeof identifier);
+    if (directDraw->GetDeviceIdentifier(&identifier, DDGDI_GETHOSTIDENTIFIER) != 0) return;
+
+    GrowableText line;
+    file.Write("description: ").Write(FieldText(identifier.szDescription)).Write("<br>\r\n");
+    file.Write("driver: ").Write(FieldText(identifier.szDriver)).Write("<br>\r\n");
+    file.Write(line.Format("VendorID: %08X<br>\r\n", static_cast<unsigned>(identifier.dwVendorId)));
+    file.Write(line.Format("DeviceID: %08X<br>\r\n", static_cast<unsigned>(identifier.dwDeviceId)));
+    file.Write(line.Format("SubSysID: %08X<br>\r\n", static_cast<unsigned>(identifier.dwSubSysId)));
+    file.Write(line.Format("Revision: %08X<br>\r\n", static_cast<unsigned>(identifier.dwRevision)));
+    const DWORD high = static_cast<DWORD>(identifier.liDriverVersion.HighPart);
+    const DWORD low = identifier.liDriverVersion.LowPart;
+    file.Write(line.Format("version: %d.%d.%d.%d<br>\r\n", static_cast<int>(high >> 16),
+                           static_cast<int>(high & 0xFFFF), static_cast<int>(low >> 16),
+                           static_cast<int>(low & 0xFFFF)));
+}
