@@ -1,0 +1,74 @@
+// WinMain: the whole run, in its fixed order. The D3DX-method queries run before the report
+// file is opened; the D3D-method queries run while the document is written.
+#include <new>
+
+#include "d3d_method/depth_section.h"
+#include "d3dx_method/format_listing.h"
+#include "platform/d3dx/d3dx.h"
+#include "platform/dx7.h"
+#include "report/document_frame.h"
+#include "report/report_file.h"
+#include "report/result_text.h"
+
+namespace {
+
+const char kNoCaption[] = "";
+const char kFileOpenError[] = "file open error.";
+const char kFileWriteError[] = "file write error.";
+const char kOutOfMemory[] = "out of memory.";
+// "結果は result.html にあります。" in Shift-JIS (code page 932).
+const char kSuccess[] =
+    "\x8C\x8B\x89\xCA\x82\xCD result.html \x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81\x42";
+
+void ShowMessage(const char* text, const char* caption) {
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+// The message that names a failed D3DX start or stop by its result text.
+void ShowResult(HRESULT result, const char* caption) {
+    try {
+        ShowMessage(GetResultText(result).Data(), caption);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(kOutOfMemory, kNoCaption);
+    }
+}
+
+// Builds the D3DX fragments, writes the document and shows the final message.
+void WriteReport() {
+    try {
+        const HWND window = GetDesktopWindow();
+        FragmentList fragments;
+        BuildD3DXFragments(fragments);
+
+        ReportFile file("result.html", "wb");
+        const char* message = kFileOpenError;
+        if (file.IsOpen()) {
+            file.Write(kProlog).Write(kD3DMethodHeading);
+            for (int depth : {16, 24, 32}) WriteDepthSection(file, window, depth);
+            file.Write(kD3DXMethodHeading);
+            for (const GrowableText& fragment : fragments) file.Write(fragment);
+            file.Write(kEpilog);
+            file.Close();
+            message = file.Failed() ? kFileWriteError : kSuccess;
+        }
+        // Shown while the (closed) file and the fragments still exist, as the run's order has it.
+        ShowMessage(message, kNoCaption);
+    } catch (const std::bad_alloc&) {
+        // Unwinding has closed the file and released every object the sections held.
+        ShowMessage(kOutOfMemory, kNoCaption);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    HRESULT result = D3DXInitialize();
+    if (result != 0) {
+        ShowResult(result, "D3DXInitialize");
+        return 0;
+    }
+    WriteReport();
+    result = D3DXUninitialize();
+    if (result != 0) ShowResult(result, "D3DXUninitialize");
+    return 0;
+}
