@@ -1,0 +1,30 @@
+// Files for the report's tests: a temporary working directory and byte-exact comparison.
+#pragma once
+
+#include <string>
+
+namespace fake {
+
+// Makes a fresh directory, changes into it, and on destruction changes back and removes it.
+class ScopedWorkingDirectory {
+  public:
+    ScopedWorkingDirectory();
+    ~ScopedWorkingDirectory();
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string previous_;
+    std::string path_;
+};
+
+bool FileExists(const std::string& path);
+// The whole file, or an empty string if it cannot be read.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Empty when equal; otherwise the first differing offset with some bytes of context of both.
+std::string DescribeDifference(const std::string& expected, const std::string& actual);
+
+}  // namespace fake
