@@ -1,0 +1,122 @@
+// Surfaces: creation, description, locking, the attached depth buffer, the owner.
+#include "platform/software_display/surface.h"
+
+#include <new>
+#include <utility>
+
+namespace software_display {
+namespace {
+
+// GetAttachedSurface: every requested cap must be present.
+bool CapsMatch(const DDSCAPS2& have, const DDSCAPS2& want) {
+    return (have.dwCaps & want.dwCaps) == want.dwCaps &&
+           (have.dwCaps2 & want.dwCaps2) == want.dwCaps2;
+}
+
+}  // namespace
+
+HRESULT Surface::Create(DirectDraw* owner, const DDSURFACEDESC2& plan, const Storage& storage,
+                        IDirectDrawSurface7** surface) {
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.assign(storage.Size(), 0);
+    } catch (const std::bad_alloc&) {
+        return DDERR_OUTOFMEMORY;
+    }
+    Surface* made = new (std::nothrow) Surface(owner, plan, storage, std::move(pixels));
+    if (!made) return DDERR_OUTOFMEMORY;
+    *surface = made;
+    return DD_OK;
+}
+
+Surface* Surface::FromInterface(IDirectDrawSurface7* surface) {
+    return dynamic_cast<Surface*>(surface);
+}
+
+Surface::Surface(DirectDraw* owner, const DDSURFACEDESC2& plan, const Storage& storage,
+                 std::vector<uint8_t> pixels)
+    : ComObject(IID_IDirectDrawSurface7),
+      owner_(ComPtr<DirectDraw>::Share(owner)),
+      desc_(plan),
+      storage_(storage),
+      pixels_(std::move(pixels)) {}
+
+Surface::~Surface() {
+    if (depth_) depth_->parent_ = nullptr;
+}
+
+HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 attached) {
+    Surface* depth = attached ? FromInterface(attached) : nullptr;
+    if (!depth) return DDERR_INVALIDPARAMS;
+    // DirectDraw 7 attaches nothing but depth buffers, one to a surface that is not one.
+    if (!(depth->desc_.ddsCaps.dwCaps & DDSCAPS_ZBUFFER)) return DDERR_CANNOTATTACHSURFACE;
+    if (desc_.ddsCaps.dwCaps & DDSCAPS_ZBUFFER) return DDERR_CANNOTATTACHSURFACE;
+    if (depth->parent_) return DDERR_SURFACEALREADYATTACHED;
+    if (depth_) return DDERR_CANNOTATTACHSURFACE;
+    if (depth->owner_.Get() != owner_.Get()) return DDERR_CANNOTATTACHSURFACE;
+    if (depth->desc_.dwWidth != desc_.dwWidth || depth->desc_.dwHeight != desc_.dwHeight) {
+        return DDERR_CANNOTATTACHSURFACE;
+    }
+    depth->parent_ = this;
+    depth_ = ComPtr<Surface>::Share(depth);
+    return DD_OK;
+}
+
+HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* attached) {
+    if (!attached) return DDERR_INVALIDPARAMS;
+    *attached = nullptr;
+    if (!caps) return DDERR_INVALIDPARAMS;
+    if (!depth_ || !CapsMatch(depth_->desc_.ddsCaps, *caps)) return DDERR_NOTFOUND;
+    depth_->AddRef();
+    *attached = depth_.Get();
+    return DD_OK;
+}
+
+HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    *desc = desc_;
+    return DD_OK;
+}
+
+HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    size_t offset = 0;
+    if (rect && !OffsetOf(*rect, &offset)) return DDERR_INVALIDPARAMS;
+    if (locked_) return DDERR_SURFACEBUSY;
+    locked_ = true;
+    *desc = desc_;
+    desc->dwFlags |= DDSD_LPSURFACE;
+    desc->lpSurface = pixels_.data() + offset;
+    return DD_OK;
+}
+
+HRESULT Surface::Unlock(LPRECT) {
+    // DirectDraw 7 unlocks the whole surface, whatever rectangle is named.
+    if (!locked_) return DDERR_NOTLOCKED;
+    locked_ = false;
+    return DD_OK;
+}
+
+HRESULT Surface::GetDDInterface(LPVOID* directDraw) {
+    if (!directDraw) return DDERR_INVALIDPARAMS;
+    owner_->AddRef();
+    *directDraw = static_cast<IDirectDraw7*>(owner_.Get());
+    return DD_OK;
+}
+
+bool Surface::OffsetOf(const RECT& rect, size_t* offset) const {
+    const LONG width = static_cast<LONG>(desc_.dwWidth);
+    const LONG height = static_cast<LONG>(desc_.dwHeight);
+    if (rect.left < 0 || rect.top < 0 || rect.left >= rect.right || rect.top >= rect.bottom ||
+        rect.right > width || rect.bottom > height) {
+        return false;
+    }
+    const uint32_t left = static_cast<uint32_t>(rect.left);
+    const uint32_t top = static_cast<uint32_t>(rect.top);
+    if (left % storage_.unitWidth || top % storage_.unitHeight) return false;
+    *offset = size_t{top / storage_.unitHeight} * storage_.pitch +
+              size_t{left / storage_.unitWidth} * storage_.unitBytes;
+    return true;
+}
+
+}  // namespace software_display
