@@ -48,16 +48,19 @@ int KindDistance(FormatKind requested, FormatKind offered) {
     }
 }
 
-// Lost bits weigh much more than wasted ones; a lost bit of a wide gap more than of a narrow.
-int ChannelCost(int wanted, int offered) {
+// Lost bits weigh much more than wasted ones, a lost bit of a wide gap more than of a narrow
+// one, and a channel dropped altogether most of all.
+long ChannelCost(int wanted, int offered) {
+    if (wanted > 0 && offered == 0) return 100000;
     int lost = wanted - offered;
-    return lost > 0 ? 4 * lost * lost : -lost;
+    return lost > 0 ? 4L * lost * lost : -lost;
 }
 
 }  // namespace
 
 const FormatInfo* NearestFormat(const FormatInfo& requested,
                                 const std::vector<const FormatInfo*>& offered) {
+    if (requested.kind == FormatKind::Depth) return nullptr;
     for (const FormatInfo* info : offered)
         if (info->format == requested.format) return info;
     const Precision want = PrecisionOf(requested);
@@ -67,7 +70,10 @@ const FormatInfo* NearestFormat(const FormatInfo& requested,
         int distance = KindDistance(requested.kind, info->kind);
         if (distance < 0) continue;
         const Precision have = PrecisionOf(*info);
-        long cost = 100000L * distance + ChannelCost(want.r, have.r) + ChannelCost(want.g, have.g) +
+        // The weights keep the rules in order: a dropped channel (100000) outweighs any kind
+        // distance (2000 a step, two steps at most), which outweighs any loss of precision
+        // (at most 4 x 8 x 8 per channel).
+        long cost = 2000L * distance + ChannelCost(want.r, have.r) + ChannelCost(want.g, have.g) +
                     ChannelCost(want.b, have.b) + ChannelCost(want.a, have.a);
         if (!best || cost < bestCost) {
             best = info;

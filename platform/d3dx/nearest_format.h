@@ -5,9 +5,10 @@
 
 #include "platform/d3dx/format_table.h"
 
-// The requested format when offered; otherwise the nearest offered one: the same kind of
-// channels first (then the closest kind that keeps the request's meaning), then the least
-// precision lost per channel, then the fewest bits wasted, then enumeration order. Null when
-// nothing offered will do (a depth format, a bump map on a device without bump maps).
+// The requested format when offered; otherwise the nearest offered format that can stand in
+// for it (RGB for luminance, palette, YUV or DXTn; RGB or luminance with alpha for alpha;
+// bump maps only for bump maps, nothing for depth): first one that keeps every channel the
+// request has, then the same kind of channels, then the least precision lost per channel,
+// then the fewest bits wasted, then enumeration order. Null when none can stand in.
 const FormatInfo* NearestFormat(const FormatInfo& requested,
                                 const std::vector<const FormatInfo*>& offered);

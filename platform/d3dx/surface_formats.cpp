@@ -8,6 +8,8 @@
 //   colour render target: the RGB formats of the table with the mode's bit count on which
 //     CreateDevice succeeds.
 // Only formats D3DX can name are listed, in enumeration order, each once.
+#include <algorithm>
+
 #include "platform/com_ptr.h"
 #include "platform/d3dx/d3dx.h"
 #include "platform/d3dx/d3dx_state.h"
@@ -111,17 +113,28 @@ void ListRenderTargets(IDirectDraw7* directDraw, IDirect3D7* direct3d, const D3D
     }
 }
 
-void ListTextureFormats(IDirectDraw7* directDraw, IDirect3D7* direct3d, const D3DXDevice& device,
-                        D3DXModeFormats* out) {
-    DDPIXELFORMAT targetFormat;
-    const std::vector<D3DX_SURFACEFORMAT>& targets = out->lists[kRenderTarget];
+// The render target the texture formats are asked on: the mode's own RGB format when the
+// device renders to it, else the first one it renders to at that depth, else the desktop's.
+bool TextureTrialTarget(IDirectDraw7* directDraw, const D3DX_VIDMODE& mode,
+                        const std::vector<D3DX_SURFACEFORMAT>& targets, DDPIXELFORMAT* format) {
+    const D3DX_SURFACEFORMAT own = mode.bpp == 16   ? D3DX_SF_R5G6B5
+                                   : mode.bpp == 24 ? D3DX_SF_R8G8B8
+                                                    : D3DX_SF_X8R8G8B8;
     if (!targets.empty()) {
-        targetFormat = FindFormat(targets.front())->pixelFormat;
-    } else {
-        DDSURFACEDESC2 desktop;
-        if (CurrentDisplayMode(directDraw, &desktop) != DD_OK) return;
-        targetFormat = desktop.ddpfPixelFormat;
+        bool rendersOwn = std::find(targets.begin(), targets.end(), own) != targets.end();
+        *format = FindFormat(rendersOwn ? own : targets.front())->pixelFormat;
+        return true;
     }
+    DDSURFACEDESC2 desktop;
+    if (CurrentDisplayMode(directDraw, &desktop) != DD_OK) return false;
+    *format = desktop.ddpfPixelFormat;
+    return true;
+}
+
+void ListTextureFormats(IDirectDraw7* directDraw, IDirect3D7* direct3d, const D3DXDevice& device,
+                        const D3DX_VIDMODE& mode, D3DXModeFormats* out) {
+    DDPIXELFORMAT targetFormat;
+    if (!TextureTrialTarget(directDraw, mode, out->lists[kRenderTarget], &targetFormat)) return;
     ComPtr<IDirect3DDevice7> trial;
     if (CreateTrialDevice(directDraw, direct3d, device, targetFormat, trial) != D3D_OK) return;
     for (const DDPIXELFORMAT& format : TextureFormatsOf(trial.Get())) {
@@ -139,7 +152,7 @@ HRESULT LearnFormats(const D3DXDevice& device, const D3DX_VIDMODE& mode, D3DXMod
     if (GetDirect3D(directDraw.Get(), direct3d) != DD_OK) return D3DXERR_NODIRECT3DAVAILABLE;
     ListDepthFormats(direct3d.Get(), device, out);
     ListRenderTargets(directDraw.Get(), direct3d.Get(), device, mode.bpp, out);
-    ListTextureFormats(directDraw.Get(), direct3d.Get(), device, out);
+    ListTextureFormats(directDraw.Get(), direct3d.Get(), device, mode, out);
     return S_OK;
 }
 
