@@ -84,6 +84,29 @@ TEST_F(DirectDrawTest, QueryInterfaceGivesOneDirect3DThatKeepsDirectDrawAlive) {
     d3d.Reset();
 }
 
+TEST_F(DirectDrawTest, Direct3DCanBeAskedForAgainAfterItIsGone) {
+    ComPtr<IDirectDraw7> dd = MakeDirectDraw();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ComPtr<IDirect3D7> d3d;
+        ASSERT_EQ(dd->QueryInterface(IID_IDirect3D7, d3d.AsVoid()), S_OK);
+        EXPECT_EQ(RefCount(d3d.Get()), 1u);
+        EXPECT_EQ(RefCount(dd.Get()), 2u) << "ours and the Direct3D object's";
+        int calls = 0;
+        EXPECT_EQ(d3d->EnumDevices(
+                      [](LPSTR, LPSTR, LPD3DDEVICEDESC7, LPVOID context) -> HRESULT {
+                          ++*static_cast<int*>(context);
+                          return D3DENUMRET_OK;
+                      },
+                      &calls),
+                  D3D_OK);
+        EXPECT_EQ(calls, 3);
+        d3d.Reset();
+        EXPECT_EQ(SoftwareDisplayLiveObjects(), 1u);
+        EXPECT_EQ(RefCount(dd.Get()), 1u);
+    }
+}
+
 TEST_F(DirectDrawTest, CooperativeLevelIsNormalOrFullscreenExclusive) {
     HWND__ window{};
     struct Case {
