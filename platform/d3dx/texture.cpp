@@ -134,6 +134,14 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE7 device, LPDWORD /*flags*/, LP
     }
     ComPtr<IDirectDrawSurface7> created;
     result = directDraw->CreateSurface(&desc, &created, nullptr);
+    if (result != DD_OK && levels > 1) {
+        // A driver without mip-mapped textures still gives the top level.
+        levels = 1;
+        desc.dwFlags &= ~DDSD_MIPMAPCOUNT;
+        desc.dwMipMapCount = 0;
+        desc.ddsCaps.dwCaps &= ~(DDSCAPS_MIPMAP | DDSCAPS_COMPLEX);
+        result = directDraw->CreateSurface(&desc, &created, nullptr);
+    }
     if (result != DD_OK) return result;
     if (!created) return D3DXERR_NOTEXTURE;
 

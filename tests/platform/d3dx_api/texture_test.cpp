@@ -131,6 +131,40 @@ TEST_F(CreateTexture, OptionalArguments) {
               D3DXERR_NULLPOINTER);
 }
 
+// The levels of a mip-map chain, counted by walking it.
+DWORD LevelsOf(IDirectDrawSurface7* texture) {
+    DWORD levels = 1;
+    ComPtr<IDirectDrawSurface7> level = ComPtr<IDirectDrawSurface7>::Share(texture);
+    for (;;) {
+        DDSCAPS2 caps = {};
+        caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+        ComPtr<IDirectDrawSurface7> next;
+        if (level->GetAttachedSurface(&caps, &next) != DD_OK) return levels;
+        level = next;
+        ++levels;
+    }
+}
+
+TEST_F(CreateTexture, MipMapCountIsWrittenBackAsMade) {
+    // 0 asks for the whole chain; a driver without mip-maps gives one level.
+    struct Case {
+        DWORD asked, most;
+    } cases[] = {{0, 4}, {D3DX_DEFAULT, 4}, {2, 2}, {9, 4}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "asked " << c.asked);
+        DWORD width = 8, height = 8, levels = c.asked;
+        D3DX_SURFACEFORMAT format = D3DX_SF_R5G6B5;
+        LPDIRECTDRAWSURFACE7 raw = nullptr;
+        ASSERT_EQ(D3DXCreateTexture(device_.Get(), nullptr, &width, &height, &format, nullptr, &raw,
+                                    &levels),
+                  S_OK);
+        ComPtr<IDirectDrawSurface7> texture = ComPtr<IDirectDrawSurface7>::Adopt(raw);
+        EXPECT_GE(levels, 1u);
+        EXPECT_LE(levels, c.most);
+        EXPECT_EQ(levels, LevelsOf(texture.Get()));
+    }
+}
+
 TEST_F(CreateTexture, TexturesLiveOnTheDevicesDirectDraw) {
     Made made = Create(device_.Get(), D3DX_SF_R5G6B5, 2, 2);
     ASSERT_EQ(made.result, S_OK);
