@@ -19,4 +19,9 @@ struct SurfaceView {
 // Converts all of source into all of target; sizes may differ (point: nearest sample).
 // S_OK, or a D3DXERR code: a palette target or source (no palette is handled), a depth
 // format on either side, a format D3DX does not know, or an empty surface.
+// The codes: D3DXERR_SURFACENOTPALETTED for a palette format, D3DXERR_UNSUPPORTEDFORMAT for
+// a depth or unknown format, D3DXERR_INVALIDPARAMETER for null bits, a zero size or a pitch
+// shorter than a row, D3DXERR_BADFILTERTYPE for a filter other than point, linear (bilinear)
+// and default (linear). A negative pitch walks up from bits (a bottom-up surface).
+// Source and target must not overlap.
 HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYPE filter);

@@ -1,0 +1,201 @@
+// ConvertSurface: for each target row, unpack the source row(s) it samples to normalised
+// RGBA, resample the row horizontally, and pack it into the target. Which codec serves a
+// format is decided once per surface; the per-pixel loops live in the codecs.
+#include "platform/d3dx/convert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "platform/d3dx/engine/dxt.h"
+#include "platform/d3dx/engine/packed_rows.h"
+#include "platform/d3dx/engine/yuv.h"
+#include "platform/d3dx/format_table.h"
+
+namespace {
+
+// Rows of a surface: a band is one row of pixels, or one row of 4x4 blocks for DXTn.
+uint32_t BandHeight(const FormatInfo& info) { return info.kind == FormatKind::Dxt ? 4 : 1; }
+
+uint8_t* BandAddress(const SurfaceView& view, uint32_t band) {
+    return static_cast<uint8_t*>(view.bits) + static_cast<ptrdiff_t>(band) * view.pitch;
+}
+
+// Decoded source rows. Two bands are kept, so a linear filter can read the two rows it
+// blends while a point filter decodes each band once.
+class SourceRows {
+  public:
+    SourceRows(const SurfaceView& view, const FormatInfo& info)
+        : view_(view), info_(info), bandHeight_(BandHeight(info)) {
+        if (info.kind != FormatKind::Yuv && info.kind != FormatKind::Dxt) codec_.emplace(info);
+        for (Slot& slot : slots_) slot.pixels.resize(size_t{bandHeight_} * view.width);
+    }
+
+    const Rgba* Row(uint32_t y) {
+        const uint32_t band = y / bandHeight_;
+        Slot* slot = &slots_[0];
+        if (slots_[0].band != band) {
+            slot = &slots_[1];
+            if (slots_[1].band != band) {
+                slot = &slots_[lastUsed_ ^ 1];
+                Decode(band, slot->pixels.data());
+                slot->band = band;
+            }
+        }
+        lastUsed_ = static_cast<int>(slot - slots_);
+        return slot->pixels.data() + size_t{y % bandHeight_} * view_.width;
+    }
+
+  private:
+    struct Slot {
+        int64_t band = -1;
+        std::vector<Rgba> pixels;
+    };
+
+    void Decode(uint32_t band, Rgba* out) const {
+        const uint8_t* bits = BandAddress(view_, band);
+        switch (info_.kind) {
+            case FormatKind::Dxt:
+                return DecodeDxtRow(info_, bits, view_.width, out);
+            case FormatKind::Yuv:
+                return UnpackYuvRow(info_, bits, view_.width, out);
+            default:
+                return codec_->Unpack(bits, view_.width, out);
+        }
+    }
+
+    const SurfaceView& view_;
+    const FormatInfo& info_;
+    const uint32_t bandHeight_;
+    std::optional<PackedCodec> codec_;
+    Slot slots_[2];
+    int lastUsed_ = 0;
+};
+
+// Packed target rows. DXTn rows gather into a band of four and are encoded when it is full
+// or the surface ends, the missing rows of a last partial band repeating its last row.
+class TargetRows {
+  public:
+    TargetRows(const SurfaceView& view, const FormatInfo& info) : view_(view), info_(info) {
+        if (info.kind == FormatKind::Dxt) {
+            band_.resize(size_t{4} * view.width);
+        } else if (info.kind != FormatKind::Yuv) {
+            codec_.emplace(info);
+        }
+    }
+
+    void Write(uint32_t y, const Rgba* row) {
+        uint8_t* bits = BandAddress(view_, y / BandHeight(info_));
+        switch (info_.kind) {
+            case FormatKind::Dxt: {
+                const size_t width = view_.width;
+                std::copy(row, row + width, band_.data() + (y % 4) * width);
+                if (y % 4 != 3 && y + 1 != view_.height) return;
+                for (uint32_t r = y % 4 + 1; r < 4; ++r) {
+                    std::copy(row, row + width, band_.data() + r * width);
+                }
+                return EncodeDxtRow(info_, band_.data(), view_.width, bits);
+            }
+            case FormatKind::Yuv:
+                return PackYuvRow(info_, row, view_.width, bits);
+            default:
+                return codec_->Pack(row, view_.width, bits);
+        }
+    }
+
+  private:
+    const SurfaceView& view_;
+    const FormatInfo& info_;
+    std::optional<PackedCodec> codec_;
+    std::vector<Rgba> band_;
+};
+
+// Where target pixel i samples the source: its centre mapped into source coordinates.
+struct Tap {
+    uint32_t first, second;  // second: the neighbour a linear filter blends in
+    float weight;            // of the second
+};
+
+std::vector<Tap> MakeTaps(uint32_t sourceSize, uint32_t targetSize, bool linear) {
+    std::vector<Tap> taps(targetSize);
+    for (uint32_t i = 0; i < targetSize; ++i) {
+        if (!linear) {
+            const auto nearest = (uint64_t{2} * i + 1) * sourceSize / (uint64_t{2} * targetSize);
+            taps[i] = Tap{static_cast<uint32_t>(nearest), static_cast<uint32_t>(nearest), 0.0f};
+            continue;
+        }
+        const double centre = (i + 0.5) * sourceSize / targetSize - 0.5;
+        const double clamped = std::min(std::max(centre, 0.0), double(sourceSize - 1));
+        const auto first = static_cast<uint32_t>(clamped);
+        const uint32_t second = std::min(first + 1, sourceSize - 1);
+        taps[i] = Tap{first, second, static_cast<float>(clamped - first)};
+    }
+    return taps;
+}
+
+Rgba Lerp(const Rgba& a, const Rgba& b, float t) {
+    return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                a.a + (b.a - a.a) * t};
+}
+
+HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
+    if (info == nullptr) return D3DXERR_UNSUPPORTEDFORMAT;
+    if (info->kind == FormatKind::Palette) return D3DXERR_SURFACENOTPALETTED;
+    if (info->kind == FormatKind::Depth) return D3DXERR_UNSUPPORTEDFORMAT;
+    if (view.bits == nullptr || view.width == 0 || view.height == 0)
+        return D3DXERR_INVALIDPARAMETER;
+    const int64_t pitch = view.pitch;
+    if (std::abs(pitch) < RowPitch(*info, view.width)) return D3DXERR_INVALIDPARAMETER;
+    return S_OK;
+}
+
+void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
+             const FormatInfo& targetInfo, bool linear) {
+    SourceRows sourceRows(source, sourceInfo);
+    TargetRows targetRows(target, targetInfo);
+    const std::vector<Tap> columns = MakeTaps(source.width, target.width, linear);
+    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
+    const bool sameWidth = !linear && source.width == target.width;
+    std::vector<Rgba> scratch(target.width);
+
+    for (uint32_t y = 0; y < target.height; ++y) {
+        const Rgba* first = sourceRows.Row(rows[y].first);
+        if (sameWidth) {  // point sampling at equal widths takes every pixel as it is
+            targetRows.Write(y, first);
+            continue;
+        }
+        if (!linear) {
+            for (uint32_t x = 0; x < target.width; ++x) scratch[x] = first[columns[x].first];
+        } else {
+            const Rgba* second = sourceRows.Row(rows[y].second);
+            for (uint32_t x = 0; x < target.width; ++x) {
+                const Tap& c = columns[x];
+                const Rgba top = Lerp(first[c.first], first[c.second], c.weight);
+                const Rgba bottom = Lerp(second[c.first], second[c.second], c.weight);
+                scratch[x] = Lerp(top, bottom, rows[y].weight);
+            }
+        }
+        targetRows.Write(y, scratch.data());
+    }
+}
+
+}  // namespace
+
+HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target,
+                       D3DX_FILTERTYPE filter) {
+    const FormatInfo* sourceInfo = FindFormat(source.format);
+    const FormatInfo* targetInfo = FindFormat(target.format);
+    if (HRESULT hr = CheckView(source, sourceInfo); hr != S_OK) return hr;
+    if (HRESULT hr = CheckView(target, targetInfo); hr != S_OK) return hr;
+    if (filter != D3DX_FT_POINT && filter != D3DX_FT_LINEAR && filter != D3DX_FT_DEFAULT) {
+        return D3DXERR_BADFILTERTYPE;
+    }
+    try {
+        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT);
+    } catch (const std::bad_alloc&) {
+        return D3DXERR_NOMEMORY;
+    }
+    return S_OK;
+}

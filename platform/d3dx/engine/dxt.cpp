@@ -1,0 +1,165 @@
+// DXTn rows and the alpha halves of DXT3 and DXT5 blocks. The colour half is in
+// dxt_color.cpp.
+#include "platform/d3dx/engine/dxt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int Quantise(float v, int max) {
+    return static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * max + 0.5f);
+}
+
+// The eight alphas of a DXT5 block; entries are rounded to nearest.
+void Dxt5Palette(int a0, int a1, int (&p)[8]) {
+    p[0] = a0;
+    p[1] = a1;
+    if (a0 > a1) {
+        for (int k = 1; k <= 6; ++k) p[k + 1] = ((7 - k) * a0 + k * a1 + 3) / 7;
+    } else {
+        for (int k = 1; k <= 4; ++k) p[k + 1] = ((5 - k) * a0 + k * a1 + 2) / 5;
+        p[6] = 0;
+        p[7] = 255;
+    }
+}
+
+struct AlphaFit {
+    int a0 = 0, a1 = 0;
+    uint8_t index[16] = {};
+    int error = 0;
+};
+
+AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
+    int palette[8];
+    Dxt5Palette(a0, a1, palette);
+    AlphaFit fit;
+    fit.a0 = a0;
+    fit.a1 = a1;
+    for (int i = 0; i < 16; ++i) {
+        int best = 1 << 30;
+        for (int e = 0; e < 8; ++e) {
+            const int d = alpha[i] - palette[e];
+            if (d * d < best) {
+                best = d * d;
+                fit.index[i] = static_cast<uint8_t>(e);
+            }
+        }
+        fit.error += best;
+    }
+    return fit;
+}
+
+// One least-squares step for the eight-value mode: the endpoints that best fit the
+// assignment, rounded and kept in eight-value order.
+AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
+    float aa = 0, ab = 0, bb = 0, pa = 0, pb = 0;
+    for (int i = 0; i < 16; ++i) {
+        const int e = fit.index[i];
+        const float w = e == 0 ? 1.0f : e == 1 ? 0.0f : (8 - e) / 7.0f;
+        aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
+        pa += w * alpha[i], pb += (1 - w) * alpha[i];
+    }
+    const float det = aa * bb - ab * ab;
+    if (std::fabs(det) < 1e-6f) return fit;
+    const float e0 = (pa * bb - pb * ab) / det, e1 = (pb * aa - pa * ab) / det;
+    const int hi = Quantise(std::max(e0, e1) / 255.0f, 255);
+    const int lo = Quantise(std::min(e0, e1) / 255.0f, 255);
+    if (hi == lo) return fit;
+    const AlphaFit next = EvaluateAlpha(hi, lo, alpha);
+    return next.error < fit.error ? next : fit;
+}
+
+}  // namespace
+
+void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
+    std::memset(block.alpha, 0, sizeof block.alpha);
+    for (int i = 0; i < 16; ++i) {
+        block.alpha[i / 2] |= static_cast<uint8_t>(Quantise(pixels[i].a, 15) << (4 * (i % 2)));
+    }
+}
+
+void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
+    int alpha[16];
+    int lo = 255, hi = 0, innerLo = 255, innerHi = 0;
+    for (int i = 0; i < 16; ++i) {
+        alpha[i] = Quantise(pixels[i].a, 255);
+        lo = std::min(lo, alpha[i]);
+        hi = std::max(hi, alpha[i]);
+        if (alpha[i] != 0 && alpha[i] != 255) {
+            innerLo = std::min(innerLo, alpha[i]);
+            innerHi = std::max(innerHi, alpha[i]);
+        }
+    }
+    // Eight values spanning the range, or six spanning the values between 0 and 255 (which
+    // that mode has exactly); the better one wins.
+    AlphaFit best = EvaluateAlpha(hi, lo, alpha);
+    if (hi > lo) best = RefineAlpha(best, alpha);
+    if (innerLo > innerHi) innerLo = innerHi = 0;
+    const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
+    if (six.error < best.error) best = six;
+
+    block.alpha[0] = static_cast<uint8_t>(best.a0);
+    block.alpha[1] = static_cast<uint8_t>(best.a1);
+    uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint64_t{best.index[i]} << (3 * i);
+    for (int i = 0; i < 6; ++i) block.indices[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width, Rgba* out) {
+    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
+        Rgba pixels[16];
+        if (info.format == D3DX_SF_DXT1) {
+            Dxt1Block block;
+            std::memcpy(&block, blocks, sizeof block);
+            DecodeColorBlock(block, true, pixels);
+        } else if (info.format == D3DX_SF_DXT3) {
+            Dxt3Block block;
+            std::memcpy(&block, blocks, sizeof block);
+            DecodeColorBlock(block.color, false, pixels);
+            for (int i = 0; i < 16; ++i) {
+                pixels[i].a = ((block.alpha[i / 2] >> (4 * (i % 2))) & 15) / 15.0f;
+            }
+        } else {
+            Dxt5Block block;
+            std::memcpy(&block, blocks, sizeof block);
+            DecodeColorBlock(block.color, false, pixels);
+            int palette[8];
+            Dxt5Palette(block.alpha[0], block.alpha[1], palette);
+            uint64_t bits = 0;
+            for (int i = 0; i < 6; ++i) bits |= uint64_t{block.indices[i]} << (8 * i);
+            for (int i = 0; i < 16; ++i) pixels[i].a = palette[(bits >> (3 * i)) & 7] / 255.0f;
+        }
+        for (uint32_t row = 0; row < 4; ++row) {
+            for (uint32_t col = 0; col < 4 && bx * 4 + col < width; ++col) {
+                out[row * width + bx * 4 + col] = pixels[row * 4 + col];
+            }
+        }
+    }
+}
+
+void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_t* blocks) {
+    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
+        Rgba pixels[16];
+        for (uint32_t row = 0; row < 4; ++row) {
+            for (uint32_t col = 0; col < 4; ++col) {
+                pixels[row * 4 + col] = in[row * width + std::min(bx * 4 + col, width - 1)];
+            }
+        }
+        if (info.format == D3DX_SF_DXT1) {
+            const Dxt1Block block = EncodeColorBlock(pixels, true);
+            std::memcpy(blocks, &block, sizeof block);
+        } else if (info.format == D3DX_SF_DXT3) {
+            Dxt3Block block;
+            EncodeDxt3Alpha(pixels, block);
+            block.color = EncodeColorBlock(pixels, false);
+            std::memcpy(blocks, &block, sizeof block);
+        } else {
+            Dxt5Block block;
+            EncodeDxt5Alpha(pixels, block);
+            block.color = EncodeColorBlock(pixels, false);
+            std::memcpy(blocks, &block, sizeof block);
+        }
+    }
+}

@@ -1,0 +1,49 @@
+// DXT1, DXT3 and DXT5: 4x4 blocks of 8 or 16 bytes (little-endian, as on every build host).
+// Pixels of a block are numbered row by row, 2 bits (colour) or 3 or 4 bits (alpha) each,
+// pixel 0 in the lowest bits.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx/engine/rgba.h"
+#include "platform/d3dx/format_table.h"
+
+// Two R5G6B5 endpoints and sixteen 2-bit indices. DXT1 decodes four colours when
+// color[0] > color[1], else three and transparent black; DXT3 and DXT5 always four.
+struct Dxt1Block {
+    uint16_t color[2];
+    uint32_t indices;
+};
+static_assert(sizeof(Dxt1Block) == 8, "a DXT1 block is 8 bytes");
+
+// Sixteen explicit 4-bit alphas, then the colour block.
+struct Dxt3Block {
+    uint8_t alpha[8];
+    Dxt1Block color;
+};
+static_assert(sizeof(Dxt3Block) == 16, "a DXT3 block is 16 bytes");
+
+// Two 8-bit alpha endpoints, sixteen 3-bit indices, then the colour block. alpha[0] >
+// alpha[1] interpolates six more values; otherwise four, plus 0 and 255.
+struct Dxt5Block {
+    uint8_t alpha[2];
+    uint8_t indices[6];
+    Dxt1Block color;
+};
+static_assert(sizeof(Dxt5Block) == 16, "a DXT5 block is 16 bytes");
+
+// Pixels whose alpha is below this are transparent in a DXT1 block.
+constexpr float kDxt1AlphaThreshold = 0.5f;
+
+// Block codecs. Endpoints are fitted along the colours' principal axis, then refined by
+// least squares against the palette the decoder will build.
+Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1);
+void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]);
+void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block);
+void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block);
+
+// Reads one row of blocks into four rows of width pixels (out[row * width + x]).
+void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width, Rgba* out);
+// Writes one row of blocks from four rows of width pixels; a partial block repeats the last
+// column (the caller repeats the last row).
+void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_t* blocks);

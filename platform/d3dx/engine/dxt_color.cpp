@@ -1,0 +1,216 @@
+// The colour half of a DXTn block: the palette a decoder builds from two R5G6B5 endpoints,
+// and an encoder that fits the endpoints to the block's colours.
+//
+// The encoder works in 8-bit RGB space. It starts from the extremes of the colours along
+// their principal axis (the covariance matrix's dominant eigenvector, by power iteration),
+// then alternates two steps while the error falls: give each pixel the nearest palette
+// entry, and solve for the endpoints that minimise the squared error of those assignments
+// (least squares). The error is always measured against the palette of the quantised
+// endpoints, exactly as the decoder will see it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/d3dx/engine/dxt.h"
+
+namespace {
+
+struct Vec3 {
+    float x, y, z;
+};
+
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The palette of two endpoints in 8 bits per channel; entries are rounded to nearest.
+struct Palette {
+    Vec3 entry[4];
+    int colours;  // 4, or 3 when entry 3 is transparent black
+};
+
+Vec3 Expand565(uint16_t c) {
+    const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+    return Vec3{float((r << 3) | (r >> 2)), float((g << 2) | (g >> 4)), float((b << 3) | (b >> 2))};
+}
+
+Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
+    const Vec3 a = Expand565(c0), b = Expand565(c1);
+    Palette p{{a, b, {}, {0, 0, 0}}, fourColours ? 4 : 3};
+    auto mix = [](float x, float y, int wx, int wy) {
+        return std::floor((wx * x + wy * y + (wx + wy) / 2) / (wx + wy));
+    };
+    if (fourColours) {
+        p.entry[2] = {mix(a.x, b.x, 2, 1), mix(a.y, b.y, 2, 1), mix(a.z, b.z, 2, 1)};
+        p.entry[3] = {mix(a.x, b.x, 1, 2), mix(a.y, b.y, 1, 2), mix(a.z, b.z, 1, 2)};
+    } else {
+        p.entry[2] = {mix(a.x, b.x, 1, 1), mix(a.y, b.y, 1, 1), mix(a.z, b.z, 1, 1)};
+    }
+    return p;
+}
+
+uint16_t Quantise565(Vec3 c) {
+    auto q = [](float v, int max) {
+        const float s = std::min(std::max(v, 0.0f), 255.0f) * max / 255.0f;
+        return static_cast<int>(s + 0.5f);
+    };
+    return static_cast<uint16_t>(q(c.x, 31) << 11 | q(c.y, 63) << 5 | q(c.z, 31));
+}
+
+// Endpoints with the indices of the fitted pixels and their squared error.
+struct Fit {
+    uint16_t c0 = 0, c1 = 0;
+    uint8_t index[16] = {};
+    float error = 0;
+};
+
+Fit Evaluate(uint16_t c0, uint16_t c1, const Vec3* points, int count, bool fourColours) {
+    const Palette palette = MakePalette(c0, c1, fourColours);
+    Fit fit;
+    fit.c0 = c0;
+    fit.c1 = c1;
+    for (int i = 0; i < count; ++i) {
+        float best = 1e30f;
+        for (int e = 0; e < palette.colours; ++e) {
+            const Vec3 d = points[i] - palette.entry[e];
+            const float error = Dot(d, d);
+            if (error < best) {
+                best = error;
+                fit.index[i] = static_cast<uint8_t>(e);
+            }
+        }
+        fit.error += best;
+    }
+    return fit;
+}
+
+Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
+    float c[6] = {};  // xx, xy, xz, yy, yz, zz
+    for (int i = 0; i < count; ++i) {
+        const Vec3 d = points[i] - mean;
+        c[0] += d.x * d.x, c[1] += d.x * d.y, c[2] += d.x * d.z;
+        c[3] += d.y * d.y, c[4] += d.y * d.z, c[5] += d.z * d.z;
+    }
+    // Start from the row of the widest channel, so the iteration never starts orthogonal to
+    // a one-dimensional spread.
+    Vec3 axis = c[0] >= c[3] && c[0] >= c[5] ? Vec3{c[0], c[1], c[2]}
+                : c[3] >= c[5]               ? Vec3{c[1], c[3], c[4]}
+                                             : Vec3{c[2], c[4], c[5]};
+    for (int i = 0; i < 8; ++i) {
+        const float length = std::sqrt(Dot(axis, axis));
+        if (length < 1e-6f) return Vec3{0, 0, 0};
+        axis = axis * (1.0f / length);
+        axis = Vec3{c[0] * axis.x + c[1] * axis.y + c[2] * axis.z,
+                    c[1] * axis.x + c[3] * axis.y + c[4] * axis.z,
+                    c[2] * axis.x + c[4] * axis.y + c[5] * axis.z};
+    }
+    const float length = std::sqrt(Dot(axis, axis));
+    return length < 1e-6f ? Vec3{0, 0, 0} : axis * (1.0f / length);
+}
+
+// The endpoints minimising the squared error for fixed indices; false when the indices do
+// not separate the endpoints (all pixels on one of them).
+bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColours, Vec3& e0,
+                    Vec3& e1) {
+    static constexpr float kWeight4[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
+    static constexpr float kWeight3[4] = {1.0f, 0.0f, 0.5f, 0.0f};
+    const float* weight = fourColours ? kWeight4 : kWeight3;
+    float aa = 0, ab = 0, bb = 0;
+    Vec3 pa{0, 0, 0}, pb{0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const float w = weight[fit.index[i]];
+        aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
+        pa = pa + points[i] * w;
+        pb = pb + points[i] * (1 - w);
+    }
+    const float det = aa * bb - ab * ab;
+    if (std::fabs(det) < 1e-6f) return false;
+    e0 = (pa * bb - pb * ab) * (1.0f / det);
+    e1 = (pb * aa - pa * ab) * (1.0f / det);
+    return true;
+}
+
+// Refines a start by least squares while the error falls.
+Fit Refine(Fit best, const Vec3* points, int count, bool fourColours) {
+    for (int round = 0; round < 4 && best.error > 0; ++round) {
+        Vec3 e0, e1;
+        if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
+        const Fit next = Evaluate(Quantise565(e0), Quantise565(e1), points, count, fourColours);
+        if (next.error >= best.error) break;
+        best = next;
+    }
+    return best;
+}
+
+// Starts from the extremes of the colours along their principal axis.
+Fit FitEndpoints(const Vec3* points, int count, bool fourColours) {
+    Vec3 mean{0, 0, 0};
+    for (int i = 0; i < count; ++i) mean = mean + points[i];
+    mean = mean * (1.0f / count);
+    const Vec3 axis = PrincipalAxis(points, count, mean);
+    float low = 0, high = 0;
+    for (int i = 0; i < count; ++i) {
+        const float t = Dot(points[i] - mean, axis);
+        low = std::min(low, t);
+        high = std::max(high, t);
+    }
+    const uint16_t c0 = Quantise565(mean + axis * high), c1 = Quantise565(mean + axis * low);
+    return Refine(Evaluate(c0, c1, points, count, fourColours), points, count, fourColours);
+}
+
+uint32_t PackIndices(const uint8_t (&index)[16]) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint32_t{index[i]} << (2 * i);
+    return bits;
+}
+
+}  // namespace
+
+Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
+    bool transparent[16] = {};
+    Vec3 points[16];
+    int count = 0;
+    for (int i = 0; i < 16; ++i) {
+        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
+        if (!transparent[i]) {
+            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
+        }
+    }
+    const bool threeColours = count < 16;
+    if (count == 0) {  // wholly transparent: keep the colours anyway, they cost nothing
+        for (int i = 0; i < 16; ++i) {
+            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
+        }
+    }
+    Fit fit = FitEndpoints(points, count, !threeColours);
+
+    // Order the endpoints for the mode: four colours need c0 > c1, three need c0 <= c1.
+    const bool swap = threeColours ? fit.c0 > fit.c1 : fit.c0 < fit.c1;
+    if (swap) {
+        std::swap(fit.c0, fit.c1);
+        static constexpr uint8_t kSwapped[4] = {1, 0, 3, 2};
+        static constexpr uint8_t kSwapped3[4] = {1, 0, 2, 3};
+        for (int i = 0; i < count; ++i)
+            fit.index[i] = (threeColours ? kSwapped3 : kSwapped)[fit.index[i]];
+    }
+    if (!threeColours && fit.c0 == fit.c1) {
+        for (uint8_t& index : fit.index) index = 0;  // equal endpoints decode as three colours
+    }
+
+    uint8_t index[16];
+    for (int i = 0, next = 0; i < 16; ++i) {
+        index[i] = transparent[i] ? 3 : fit.index[next++];
+    }
+    return Dxt1Block{{fit.c0, fit.c1}, PackIndices(index)};
+}
+
+void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]) {
+    const bool fourColours = !dxt1 || block.color[0] > block.color[1];
+    const Palette palette = MakePalette(block.color[0], block.color[1], fourColours);
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t e = (block.indices >> (2 * i)) & 3;
+        const Vec3 c = palette.entry[e];
+        const float alpha = !fourColours && e == 3 ? 0.0f : 1.0f;
+        pixels[i] = Rgba{c.x / 255, c.y / 255, c.z / 255, alpha};
+    }
+}

@@ -1,0 +1,140 @@
+// Table-driven codec of bit-field pixels. Every kind maps onto four fields per direction,
+// so one loop per byte width serves every format, with no branch on the kind per pixel.
+//
+// Meanings of the channels:
+//  - luminance from RGB uses the BT.601 luma weights 0.299 R + 0.587 G + 0.114 B; luminance
+//    unpacks into red, green and blue alike;
+//  - bump: du from red, dv from green, bump luminance from blue. du and dv are signed n-bit
+//    numbers s, stored in two's complement; they map to the unsigned (s + 2^(n-1)) / (2^n - 1),
+//    so a channel of 0.5 (0x80) is the zero offset, 1.0 the largest positive (0x7F in 8 bits)
+//    and 0.0 the most negative (0x80). In 8 bits this is lossless both ways.
+#include "platform/d3dx/engine/packed_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr float kLumaR = 0.299f;
+constexpr float kLumaG = 0.587f;
+constexpr float kLumaB = 0.114f;
+
+template <int Bytes>
+uint32_t Load(const uint8_t* p) {
+    if constexpr (Bytes == 1) {
+        return p[0];
+    } else if constexpr (Bytes == 2) {
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+    } else if constexpr (Bytes == 3) {
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+    } else {
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+}
+
+template <int Bytes>
+void Store(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < Bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+PackedCodec::Field PackedCodec::MakeField(Channel channel, bool isSigned) {
+    Field f;
+    if (channel.bits == 0) return f;
+    f.mask = channel.bits >= 32 ? 0xFFFFFFFFu : (1u << channel.bits) - 1;
+    f.shift = channel.shift;
+    f.flip = isSigned ? 1u << (channel.bits - 1) : 0;
+    f.scale = static_cast<float>(f.mask);
+    f.inverse = 1.0f / f.scale;
+    return f;
+}
+
+PackedCodec::PackedCodec(const FormatInfo& info) : bytes_(info.bitsPerPixel / 8) {
+    const bool bump = info.kind == FormatKind::Bump;
+    Field r = MakeField(info.r, bump);
+    Field g = MakeField(info.g, bump);
+    Field b = MakeField(info.b, false);
+    Field a = MakeField(info.a, false);
+    if (a.mask == 0) a.bias = 1.0f;
+    if (bump && b.mask == 0) b.bias = 1.0f;
+
+    switch (info.kind) {
+        case FormatKind::Luminance:
+            unpack_[0] = unpack_[1] = unpack_[2] = r;
+            unpack_[3] = a;
+            r.source = kLuma;
+            break;
+        default:  // Rgb, Alpha (only a is present), Bump
+            unpack_[0] = r;
+            unpack_[1] = g;
+            unpack_[2] = b;
+            unpack_[3] = a;
+            r.source = 0;
+            g.source = 1;
+            b.source = 2;
+            break;
+    }
+    a.source = 3;
+    pack_[0] = r;
+    pack_[1] = g;
+    pack_[2] = b;
+    pack_[3] = a;
+}
+
+template <int Bytes>
+void PackedCodec::UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const {
+    const Field* f = unpack_;
+    for (uint32_t x = 0; x < width; ++x, row += Bytes) {
+        const uint32_t v = Load<Bytes>(row);
+        float c[4];
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t q = ((v >> f[i].shift) & f[i].mask) ^ f[i].flip;
+            c[i] = static_cast<float>(q) * f[i].inverse + f[i].bias;
+        }
+        out[x] = Rgba{c[0], c[1], c[2], c[3]};
+    }
+}
+
+template <int Bytes>
+void PackedCodec::PackRow(const Rgba* in, uint32_t width, uint8_t* row) const {
+    const Field* f = pack_;
+    for (uint32_t x = 0; x < width; ++x, row += Bytes) {
+        const Rgba& p = in[x];
+        const float value[5] = {p.r, p.g, p.b, p.a, kLumaR * p.r + kLumaG * p.g + kLumaB * p.b};
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const float c = value[f[i].source];
+            const float clamped = std::min(std::max(c, 0.0f), 1.0f);
+            const uint32_t q = static_cast<uint32_t>(clamped * f[i].scale + 0.5f) ^ f[i].flip;
+            v |= (q & f[i].mask) << f[i].shift;
+        }
+        Store<Bytes>(row, v);
+    }
+}
+
+void PackedCodec::Unpack(const uint8_t* row, uint32_t width, Rgba* out) const {
+    switch (bytes_) {
+        case 1:
+            return UnpackRow<1>(row, width, out);
+        case 2:
+            return UnpackRow<2>(row, width, out);
+        case 3:
+            return UnpackRow<3>(row, width, out);
+        default:
+            return UnpackRow<4>(row, width, out);
+    }
+}
+
+void PackedCodec::Pack(const Rgba* in, uint32_t width, uint8_t* row) const {
+    switch (bytes_) {
+        case 1:
+            return PackRow<1>(in, width, row);
+        case 2:
+            return PackRow<2>(in, width, row);
+        case 3:
+            return PackRow<3>(in, width, row);
+        default:
+            return PackRow<4>(in, width, row);
+    }
+}

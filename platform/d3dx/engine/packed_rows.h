@@ -1,0 +1,44 @@
+// Rows of the formats whose pixels are 1 to 4 bytes of bit fields: RGB, alpha-only,
+// luminance and bump (du/dv). Built once per format from its table row.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx/engine/rgba.h"
+#include "platform/d3dx/format_table.h"
+
+class PackedCodec {
+  public:
+    // info.kind is Rgb, Alpha, Luminance or Bump.
+    explicit PackedCodec(const FormatInfo& info);
+
+    // Reads width pixels. Absent colour reads 0, absent alpha and bump luminance read 1.
+    void Unpack(const uint8_t* row, uint32_t width, Rgba* out) const;
+    // Writes width pixels, each channel rounded to the nearest step.
+    void Pack(const Rgba* in, uint32_t width, uint8_t* row) const;
+
+  private:
+    // One bit field. Unpacking gives ((v >> shift & mask) ^ flip) * inverse + bias; packing
+    // takes the pixel's value `source` (r, g, b, a or its luminance), rounds it to mask steps
+    // and flips it.
+    struct Field {
+        uint32_t mask = 0;
+        uint32_t shift = 0;
+        uint32_t flip = 0;  // the sign bit of a signed field: stored as offset binary
+        float scale = 0;
+        float inverse = 0;
+        float bias = 0;
+        uint8_t source = 0;  // 0 to 3: r, g, b, a; kLuma: luminance
+    };
+    static constexpr uint8_t kLuma = 4;
+    static Field MakeField(Channel channel, bool isSigned);
+
+    template <int Bytes>
+    void UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const;
+    template <int Bytes>
+    void PackRow(const Rgba* in, uint32_t width, uint8_t* row) const;
+
+    int bytes_;
+    Field unpack_[4];  // the fields read into r, g, b, a
+    Field pack_[4];    // the fields written; unused ones have mask 0
+};
