@@ -59,11 +59,10 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* s
     if (outer) return kNoAggregation;
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (!cooperativeLevel_) return DDERR_NOCOOPERATIVELEVELSET;
-    DDSURFACEDESC2 plan;
-    Storage storage;
-    const HRESULT hr = PlanSurface(*desc, &plan, &storage);
+    SurfacePlans plans;
+    const HRESULT hr = PlanSurfaces(*desc, &plans);
     if (hr != DD_OK) return hr;
-    return Surface::Create(this, plan, storage, surface);
+    return Surface::Create(this, plans, surface);
 }
 
 HRESULT DirectDraw::EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 filter, LPVOID context,

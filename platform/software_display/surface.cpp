@@ -15,17 +15,23 @@ bool CapsMatch(const DDSCAPS2& have, const DDSCAPS2& want) {
 
 }  // namespace
 
-HRESULT Surface::Create(DirectDraw* owner, const DDSURFACEDESC2& plan, const Storage& storage,
+HRESULT Surface::Create(DirectDraw* owner, const SurfacePlans& plans,
                         IDirectDrawSurface7** surface) {
-    std::vector<uint8_t> pixels;
-    try {
-        pixels.assign(storage.Size(), 0);
-    } catch (const std::bad_alloc&) {
-        return DDERR_OUTOFMEMORY;
+    // Smallest level first, so that each level is made holding the next.
+    ComPtr<Surface> next;
+    for (DWORD level = plans.count; level-- > 0;) {
+        const SurfacePlan& plan = plans.levels[level];
+        std::vector<uint8_t> pixels;
+        try {
+            pixels.assign(plan.storage.Size(), 0);
+        } catch (const std::bad_alloc&) {
+            return DDERR_OUTOFMEMORY;
+        }
+        Surface* made = new (std::nothrow) Surface(owner, plan, std::move(pixels), next);
+        if (!made) return DDERR_OUTOFMEMORY;
+        next = ComPtr<Surface>::Adopt(made);
     }
-    Surface* made = new (std::nothrow) Surface(owner, plan, storage, std::move(pixels));
-    if (!made) return DDERR_OUTOFMEMORY;
-    *surface = made;
+    *surface = next.Detach();
     return DD_OK;
 }
 
@@ -33,13 +39,14 @@ Surface* Surface::FromInterface(IDirectDrawSurface7* surface) {
     return dynamic_cast<Surface*>(surface);
 }
 
-Surface::Surface(DirectDraw* owner, const DDSURFACEDESC2& plan, const Storage& storage,
-                 std::vector<uint8_t> pixels)
+Surface::Surface(DirectDraw* owner, const SurfacePlan& plan, std::vector<uint8_t> pixels,
+                 ComPtr<Surface> nextLevel)
     : ComObject(IID_IDirectDrawSurface7),
       owner_(ComPtr<DirectDraw>::Share(owner)),
-      desc_(plan),
-      storage_(storage),
-      pixels_(std::move(pixels)) {}
+      desc_(plan.desc),
+      storage_(plan.storage),
+      pixels_(std::move(pixels)),
+      nextLevel_(std::move(nextLevel)) {}
 
 Surface::~Surface() {
     if (depth_) depth_->parent_ = nullptr;
@@ -66,10 +73,14 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* attac
     if (!attached) return DDERR_INVALIDPARAMS;
     *attached = nullptr;
     if (!caps) return DDERR_INVALIDPARAMS;
-    if (!depth_ || !CapsMatch(depth_->desc_.ddsCaps, *caps)) return DDERR_NOTFOUND;
-    depth_->AddRef();
-    *attached = depth_.Get();
-    return DD_OK;
+    for (Surface* candidate : {nextLevel_.Get(), depth_.Get()}) {
+        if (candidate && CapsMatch(candidate->desc_.ddsCaps, *caps)) {
+            candidate->AddRef();
+            *attached = candidate;
+            return DD_OK;
+        }
+    }
+    return DDERR_NOTFOUND;
 }
 
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {

@@ -55,17 +55,32 @@ DDSCAPS2 CompletedCaps(const DDSCAPS2& caps, Kind kind) {
     return completed;
 }
 
-HRESULT CheckMipMaps(const DDSURFACEDESC2& request) {
+// DDSCAPS2_MIPMAPSUBLEVEL: marks every level of a chain below the first.
+constexpr DWORD kMipMapSubLevel = 0x00010000;
+
+DWORD LevelsDownToOne(DWORD width, DWORD height) {
     DWORD levels = 1;
+    for (DWORD side = width > height ? width : height; side > 1; side >>= 1) ++levels;
+    return levels;
+}
+
+// How many levels the request makes: DDSD_MIPMAPCOUNT, or without it a whole chain.
+HRESULT CountLevels(const DDSURFACEDESC2& request, DWORD width, DWORD height, DWORD* levels) {
+    const DWORD chain = LevelsDownToOne(width, height);
     if (request.dwFlags & DDSD_MIPMAPCOUNT) {
-        if (request.dwMipMapCount == 0) return DDERR_INVALIDPARAMS;
-        levels = request.dwMipMapCount;
-    } else if (request.ddsCaps.dwCaps & DDSCAPS_MIPMAP) {
-        // Without a count, a chain reaches down to 1x1.
-        for (DWORD side = request.dwWidth | request.dwHeight; side > 1; side >>= 1) ++levels;
+        if (request.dwMipMapCount == 0 || request.dwMipMapCount > chain) {
+            return DDERR_INVALIDPARAMS;
+        }
+        // More than one level needs a mip-map chain asked for as such.
+        if (request.dwMipMapCount > 1 &&
+            !Has(request.ddsCaps.dwCaps, DDSCAPS_MIPMAP | DDSCAPS_COMPLEX)) {
+            return DDERR_INVALIDCAPS;
+        }
+        *levels = request.dwMipMapCount;
+    } else {
+        *levels = (request.ddsCaps.dwCaps & DDSCAPS_MIPMAP) ? chain : 1;
     }
-    // Only single-level textures are offered.
-    return levels == 1 ? DD_OK : DDERR_UNSUPPORTED;
+    return DD_OK;
 }
 
 HRESULT CheckSize(const DDSURFACEDESC2& request, Kind kind) {
@@ -92,14 +107,47 @@ HRESULT ChooseFormat(const DDSURFACEDESC2& request, Kind kind, DDPIXELFORMAT* fo
     return DD_OK;
 }
 
+// The description of one level of the surface.
+HRESULT PlanLevel(const DDSURFACEDESC2& request, const DDSCAPS2& caps, const DDPIXELFORMAT& format,
+                  DWORD width, DWORD height, DWORD levelsLeft, SurfacePlan* plan) {
+    Storage& storage = plan->storage;
+    if (!StorageFor(format, width, height, &storage)) return DDERR_INVALIDPIXELFORMAT;
+    DDSURFACEDESC2& made = plan->desc;
+    made = DDSURFACEDESC2{};
+    made.dwSize = sizeof(DDSURFACEDESC2);
+    made.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT |
+                   (storage.linear ? DDSD_LINEARSIZE : DDSD_PITCH) |
+                   (request.dwFlags & (kColorKeyFlags | DDSD_TEXTURESTAGE));
+    made.dwWidth = width;
+    made.dwHeight = height;
+    if (storage.linear) {
+        made.dwLinearSize = static_cast<DWORD>(storage.Size());
+    } else {
+        made.lPitch = static_cast<LONG>(storage.pitch);
+    }
+    if ((caps.dwCaps & DDSCAPS_MIPMAP) || (request.dwFlags & DDSD_MIPMAPCOUNT)) {
+        made.dwFlags |= DDSD_MIPMAPCOUNT;
+        made.dwMipMapCount = levelsLeft;
+    }
+    if (request.dwFlags & DDSD_CKDESTOVERLAY) made.ddckCKDestOverlay = request.ddckCKDestOverlay;
+    if (request.dwFlags & DDSD_CKDESTBLT) made.ddckCKDestBlt = request.ddckCKDestBlt;
+    if (request.dwFlags & DDSD_CKSRCOVERLAY) made.ddckCKSrcOverlay = request.ddckCKSrcOverlay;
+    if (request.dwFlags & DDSD_CKSRCBLT) made.ddckCKSrcBlt = request.ddckCKSrcBlt;
+    made.ddpfPixelFormat = format;
+    made.ddsCaps = caps;
+    if (request.dwFlags & DDSD_TEXTURESTAGE) made.dwTextureStage = request.dwTextureStage;
+    return DD_OK;
+}
+
 }  // namespace
 
-HRESULT PlanSurface(const DDSURFACEDESC2& request, DDSURFACEDESC2* plan, Storage* storage) {
+HRESULT PlanSurfaces(const DDSURFACEDESC2& request, SurfacePlans* plans) {
     if (!(request.dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
     // Client memory and flipping chains are not offered.
     if (request.dwFlags & DDSD_LPSURFACE) return DDERR_UNSUPPORTED;
-    if ((request.dwFlags & DDSD_BACKBUFFERCOUNT) && request.dwBackBufferCount)
+    if ((request.dwFlags & DDSD_BACKBUFFERCOUNT) && request.dwBackBufferCount) {
         return DDERR_NOFLIPHW;
+    }
     Kind kind;
     HRESULT hr = KindOf(request.ddsCaps, &kind);
     if (hr != DD_OK) return hr;
@@ -121,35 +169,25 @@ HRESULT PlanSurface(const DDSURFACEDESC2& request, DDSURFACEDESC2* plan, Storage
         width = request.dwWidth;
         height = request.dwHeight;
     }
-    if ((hr = CheckMipMaps(request)) != DD_OK) return hr;
+    DWORD levels;
+    if ((hr = CountLevels(request, width, height, &levels)) != DD_OK) return hr;
 
-    if (!StorageFor(format, width, height, storage)) return DDERR_INVALIDPIXELFORMAT;
-    // DXTn surfaces exist only in whole blocks.
-    if (storage->linear && (width % storage->unitWidth || height % storage->unitHeight)) {
-        return DDERR_INVALIDPARAMS;
+    DDSCAPS2 caps = CompletedCaps(request.ddsCaps, kind);
+    for (DWORD level = 0; level < levels; ++level) {
+        hr = PlanLevel(request, caps, format, width, height, levels - level, &plans->levels[level]);
+        if (hr != DD_OK) return hr;
+        // DXTn surfaces exist only in whole blocks; smaller mip-map levels round up to one.
+        const Storage& storage = plans->levels[level].storage;
+        if (level == 0 && storage.linear &&
+            (width % storage.unitWidth || height % storage.unitHeight)) {
+            return DDERR_INVALIDPARAMS;
+        }
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        caps.dwCaps &= ~DDSCAPS_COMPLEX;
+        caps.dwCaps2 |= kMipMapSubLevel;
     }
-
-    DDSURFACEDESC2 made{};
-    made.dwSize = sizeof(DDSURFACEDESC2);
-    made.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT |
-                   (storage->linear ? DDSD_LINEARSIZE : DDSD_PITCH) |
-                   (request.dwFlags & (kColorKeyFlags | DDSD_MIPMAPCOUNT | DDSD_TEXTURESTAGE));
-    made.dwWidth = width;
-    made.dwHeight = height;
-    if (storage->linear) {
-        made.dwLinearSize = static_cast<DWORD>(storage->Size());
-    } else {
-        made.lPitch = static_cast<LONG>(storage->pitch);
-    }
-    if (request.dwFlags & DDSD_MIPMAPCOUNT) made.dwMipMapCount = 1;
-    if (request.dwFlags & DDSD_CKDESTOVERLAY) made.ddckCKDestOverlay = request.ddckCKDestOverlay;
-    if (request.dwFlags & DDSD_CKDESTBLT) made.ddckCKDestBlt = request.ddckCKDestBlt;
-    if (request.dwFlags & DDSD_CKSRCOVERLAY) made.ddckCKSrcOverlay = request.ddckCKSrcOverlay;
-    if (request.dwFlags & DDSD_CKSRCBLT) made.ddckCKSrcBlt = request.ddckCKSrcBlt;
-    made.ddpfPixelFormat = format;
-    made.ddsCaps = CompletedCaps(request.ddsCaps, kind);
-    if (request.dwFlags & DDSD_TEXTURESTAGE) made.dwTextureStage = request.dwTextureStage;
-    *plan = made;
+    plans->count = levels;
     return DD_OK;
 }
 

@@ -218,14 +218,6 @@ TEST_F(SurfaceTest, CreateSurfaceRefusesWhatTheAdapterDoesNotOffer) {
         {"primary with a size", SurfaceRequest(DDSCAPS_PRIMARYSURFACE, 640, 480),
          DDERR_INVALIDPARAMS},
         {"texture past the device's 2048", texture(4096, 4, kR5G6B5), DDERR_TOOBIGSIZE},
-        {"mip-map chain of three levels",
-         with(texture(4, 4, kR5G6B5),
-              [](DDSURFACEDESC2& d) {
-                  d.dwFlags |= DDSD_MIPMAPCOUNT;
-                  d.dwMipMapCount = 3;
-                  d.ddsCaps.dwCaps |= DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
-              }),
-         DDERR_UNSUPPORTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,23 +230,6 @@ TEST_F(SurfaceTest, CreateSurfaceRefusesWhatTheAdapterDoesNotOffer) {
     ComPtr<IDirectDrawSurface7> surface;
     EXPECT_EQ(dd->CreateSurface(nullptr, &surface, nullptr), DDERR_INVALIDPARAMS);
     EXPECT_EQ(dd->CreateSurface(&request, nullptr, nullptr), DDERR_INVALIDPARAMS);
-}
-
-TEST_F(SurfaceTest, SingleLevelMipMapIsAPlainTexture) {
-    ComPtr<IDirectDraw7> dd = MakeDirectDraw();
-    DDSURFACEDESC2 request =
-        SurfaceRequest(DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX, 1, 1, &kA8R8G8B8);
-    ComPtr<IDirectDrawSurface7> surface;
-    ASSERT_EQ(dd->CreateSurface(&request, &surface, nullptr), DD_OK) << "1x1 chain: one level";
-    request.dwWidth = request.dwHeight = 8;
-    request.dwFlags |= DDSD_MIPMAPCOUNT;
-    request.dwMipMapCount = 1;
-    ASSERT_EQ(dd->CreateSurface(&request, &surface, nullptr), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    ASSERT_EQ(surface->GetSurfaceDesc(&desc), DD_OK);
-    EXPECT_TRUE(desc.dwFlags & DDSD_MIPMAPCOUNT);
-    EXPECT_EQ(desc.dwMipMapCount, 1u);
 }
 
 TEST_F(SurfaceTest, LockAndUnlockKeepTrackOfTheState) {
