@@ -17,7 +17,8 @@ namespace {
 // CLASS_E_NOAGGREGATION: DirectDraw objects cannot be aggregated.
 constexpr HRESULT kNoAggregation = static_cast<HRESULT>(0x80040110u);
 
-constexpr DWORD kEnumModeFlags = DDEDM_REFRESHRATES | 0x00000002;  // | DDEDM_STANDARDVGAMODES
+constexpr DWORD kStandardVgaModes = 0x00000002;  // DDEDM_STANDARDVGAMODES
+constexpr DWORD kEnumModeFlags = DDEDM_REFRESHRATES | kStandardVgaModes;
 
 DDSURFACEDESC2 ModeDesc(const DisplayMode& mode, DWORD refreshRate) {
     DDSURFACEDESC2 desc{};

@@ -17,7 +17,7 @@ constexpr DWORD kColorKeyFlags =
 bool Has(DWORD caps, DWORD bits) { return (caps & bits) == bits; }
 
 // The kind of surface the caps ask for, or DDERR_INVALIDCAPS for caps that contradict
-// each other; DDERR_UNSUPPORTED and the like for what this adapter does not have.
+// each other; DDERR_NOOVERLAYHW / DDERR_NOFLIPHW for what this adapter does not have.
 HRESULT KindOf(const DDSCAPS2& caps, Kind* kind) {
     const DWORD c = caps.dwCaps;
     const int kinds =

@@ -218,6 +218,19 @@ TEST_F(SurfaceTest, CreateSurfaceRefusesWhatTheAdapterDoesNotOffer) {
         {"primary with a size", SurfaceRequest(DDSCAPS_PRIMARYSURFACE, 640, 480),
          DDERR_INVALIDPARAMS},
         {"texture past the device's 2048", texture(4096, 4, kR5G6B5), DDERR_TOOBIGSIZE},
+        {"plain surface past 8192", SurfaceRequest(DDSCAPS_OFFSCREENPLAIN, 8193, 1),
+         DDERR_TOOBIGSIZE},
+        {"overlay", SurfaceRequest(DDSCAPS_OVERLAY, 4, 4), DDERR_NOOVERLAYHW},
+        {"flipping chain",
+         with(SurfaceRequest(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX, 0, 0),
+              [](DDSURFACEDESC2& d) {
+                  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+                  d.dwBackBufferCount = 1;
+              }),
+         DDERR_NOFLIPHW},
+        {"client memory",
+         with(plain, [](DDSURFACEDESC2& d) { d.dwFlags |= DDSD_LPSURFACE | DDSD_PITCH; }),
+         DDERR_UNSUPPORTED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
