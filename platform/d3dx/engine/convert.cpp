@@ -45,7 +45,8 @@ class SourceRows {
             }
         }
         lastUsed_ = static_cast<int>(slot - slots_);
-        return slot->pixels.data() + size_t{y % bandHeight_} * view_.width;
+        const size_t row = y % bandHeight_;
+        return &slot->pixels[row * view_.width];
     }
 
   private:

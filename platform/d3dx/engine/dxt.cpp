@@ -9,7 +9,7 @@
 namespace {
 
 int Quantise(float v, int max) {
-    return static_cast<int>(std::min(std::max(v, 0.0f), 1.0f) * max + 0.5f);
+    return static_cast<int>(RoundToNearest(std::min(std::max(v, 0.0f), 1.0f) * max));
 }
 
 // The eight alphas of a DXT5 block; entries are rounded to nearest.

@@ -29,30 +29,40 @@ struct Palette {
     int colours;  // 4, or 3 when entry 3 is transparent black
 };
 
-Vec3 Expand565(uint16_t c) {
+struct Colour8 {
+    int r, g, b;
+};
+
+Colour8 Expand565(uint16_t c) {
     const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    return Vec3{float((r << 3) | (r >> 2)), float((g << 2) | (g >> 4)), float((b << 3) | (b >> 2))};
+    return Colour8{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+}
+
+// wa parts of a and wb parts of b, rounded to nearest.
+Vec3 Mix(Colour8 a, Colour8 b, int wa, int wb) {
+    const int w = wa + wb;
+    auto mix = [&](int x, int y) {
+        const int rounded = (wa * x + wb * y + w / 2) / w;
+        return static_cast<float>(rounded);
+    };
+    return Vec3{mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
 Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
-    const Vec3 a = Expand565(c0), b = Expand565(c1);
-    Palette p{{a, b, {}, {0, 0, 0}}, fourColours ? 4 : 3};
-    auto mix = [](float x, float y, int wx, int wy) {
-        return std::floor((wx * x + wy * y + (wx + wy) / 2) / (wx + wy));
-    };
+    const Colour8 a = Expand565(c0), b = Expand565(c1);
+    Palette p{{Mix(a, b, 1, 0), Mix(a, b, 0, 1), {}, {0, 0, 0}}, fourColours ? 4 : 3};
     if (fourColours) {
-        p.entry[2] = {mix(a.x, b.x, 2, 1), mix(a.y, b.y, 2, 1), mix(a.z, b.z, 2, 1)};
-        p.entry[3] = {mix(a.x, b.x, 1, 2), mix(a.y, b.y, 1, 2), mix(a.z, b.z, 1, 2)};
+        p.entry[2] = Mix(a, b, 2, 1);
+        p.entry[3] = Mix(a, b, 1, 2);
     } else {
-        p.entry[2] = {mix(a.x, b.x, 1, 1), mix(a.y, b.y, 1, 1), mix(a.z, b.z, 1, 1)};
+        p.entry[2] = Mix(a, b, 1, 1);
     }
     return p;
 }
 
 uint16_t Quantise565(Vec3 c) {
     auto q = [](float v, int max) {
-        const float s = std::min(std::max(v, 0.0f), 255.0f) * max / 255.0f;
-        return static_cast<int>(s + 0.5f);
+        return static_cast<int>(RoundToNearest(std::min(std::max(v, 0.0f), 255.0f) * max / 255.0f));
     };
     return static_cast<uint16_t>(q(c.x, 31) << 11 | q(c.y, 63) << 5 | q(c.z, 31));
 }

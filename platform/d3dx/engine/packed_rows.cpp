@@ -21,15 +21,9 @@ constexpr float kLumaB = 0.114f;
 
 template <int Bytes>
 uint32_t Load(const uint8_t* p) {
-    if constexpr (Bytes == 1) {
-        return p[0];
-    } else if constexpr (Bytes == 2) {
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-    } else if constexpr (Bytes == 3) {
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-    } else {
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    }
+    uint32_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v |= uint32_t{p[i]} << (8 * i);
+    return v;
 }
 
 template <int Bytes>
@@ -106,7 +100,8 @@ void PackedCodec::PackRow(const Rgba* in, uint32_t width, uint8_t* row) const {
         for (int i = 0; i < 4; ++i) {
             const float c = value[f[i].source];
             const float clamped = std::min(std::max(c, 0.0f), 1.0f);
-            const uint32_t q = static_cast<uint32_t>(clamped * f[i].scale + 0.5f) ^ f[i].flip;
+            const uint32_t q =
+                static_cast<uint32_t>(RoundToNearest(clamped * f[i].scale)) ^ f[i].flip;
             v |= (q & f[i].mask) << f[i].shift;
         }
         Store<Bytes>(row, v);

@@ -12,7 +12,7 @@ constexpr float kKb = 0.114f;
 constexpr float kKg = 1.0f - kKr - kKb;
 
 uint32_t Quantise(float v) {
-    return static_cast<uint32_t>(std::min(std::max(v, 0.0f), 255.0f) + 0.5f);
+    return static_cast<uint32_t>(RoundToNearest(std::min(std::max(v, 0.0f), 255.0f)));
 }
 
 float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
