@@ -203,6 +203,7 @@ TEST(DepthSection, RunningOutOfMemoryAnywhereStillReleasesEverything) {
             fake::FailAllocationsFrom(failAt);
             try {
                 WriteDepthSection(file, fake::DesktopWindow(), 16);
+                EXPECT_EQ(0, fake::AllocationsFailed());
                 completed = true;
             } catch (const std::bad_alloc&) {
             }

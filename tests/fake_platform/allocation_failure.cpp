@@ -9,11 +9,15 @@ namespace {
 
 long failFrom = -1;
 long counted = 0;
+long failed = 0;
 int paused = 0;
 
 void* Allocate(std::size_t size) {
     if (paused == 0) {
-        if (failFrom >= 0 && counted >= failFrom) throw std::bad_alloc();
+        if (failFrom >= 0 && counted >= failFrom) {
+            ++failed;
+            throw std::bad_alloc();
+        }
         ++counted;
     }
     void* memory = std::malloc(size ? size : 1);
@@ -31,9 +35,11 @@ AllocationPause::~AllocationPause() { --paused; }
 void FailAllocationsFrom(long n) {
     failFrom = n;
     counted = 0;
+    failed = 0;
 }
 
 long AllocationsCounted() { return counted; }
+long AllocationsFailed() { return failed; }
 
 }  // namespace fake
 

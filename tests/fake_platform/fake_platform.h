@@ -98,7 +98,9 @@ HWND DesktopWindow();
 // Allocation failure for out-of-memory tests: every operator new outside the fake platform
 // from allocation number `n` on (0 the first) throws std::bad_alloc; -1 stops it.
 void FailAllocationsFrom(long n);
-// Allocations outside the fake platform since the last FailAllocationsFrom.
+// Allocations outside the fake platform since the last FailAllocationsFrom: those made, and
+// those made to fail.
 long AllocationsCounted();
+long AllocationsFailed();
 
 }  // namespace fake
