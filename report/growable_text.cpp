@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+constexpr std::size_t kLargestFailingFormat = std::size_t{1} << 20;
+}
+
 GrowableText& GrowableText::Format(const char* format, ...) {
     // Formats into a buffer that grows until the text fits; a negative answer (the old
     // Windows C runtime's "too small") doubles the buffer as well.
@@ -14,6 +18,11 @@ GrowableText& GrowableText::Format(const char* format, ...) {
         const int needed = std::vsnprintf(&buffer[0], buffer.size(), format, arguments);
         va_end(arguments);
         if (needed >= 0 && static_cast<std::size_t>(needed) < buffer.size()) break;
+        // Only an encoding error fails for good; it leaves the text empty.
+        if (needed < 0 && buffer.size() >= kLargestFailingFormat) {
+            buffer.assign(1, '\0');
+            break;
+        }
         buffer.assign(needed >= 0 ? static_cast<std::size_t>(needed) + 1 : buffer.size() * 2, '\0');
     }
     buffer.resize(std::strlen(buffer.c_str()));

@@ -101,13 +101,15 @@ TEST(Run, AReportFileThatCannotBeOpenedEndsWithFileOpenError) {
     fake::Reset();
     EXPECT_EQ(0, RunWinMain());
     ExpectMessages({{"file open error.", ""}});
-    // All D3DX-method queries were made before the message, no context at all.
-    const long message = IndexOf("MessageBoxA");
-    EXPECT_LT(IndexOf("D3DXGetDeviceDescription"), message);
+    // All D3DX-method queries were made before the message, no context at all, and only the
+    // stop follows the message.
     EXPECT_EQ(18u, fake::LogStartingWith("D3DXGetMaxSurfaceFormats").size());
-    EXPECT_LT(static_cast<long>(fake::Log().size()) - 2, message + 1);
+    EXPECT_EQ(1u, fake::LogStartingWith("D3DXGetDeviceDescription").size());
+    const Calls& log = fake::Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ("MessageBoxA(null, \"file open error.\", \"\", 0)", log[log.size() - 2]);
+    EXPECT_EQ("D3DXUninitialize()", log.back());
     EXPECT_EQ(-1, IndexOf("D3DXCreateContextEx"));
-    EXPECT_EQ("D3DXUninitialize()", fake::Log().back());
 }
 
 TEST(Run, AFailedWriteEndsWithFileWriteError) {
