@@ -9,6 +9,7 @@
 #include "platform/com_ptr.h"
 #include "platform/d3dx/d3dx.h"
 #include "platform/d3dx/d3dx_state.h"
+#include "platform/fault/fault_injection.h"
 #include "platform/d3dx/dx_objects.h"
 #include "platform/d3dx/format_table.h"
 
@@ -145,6 +146,7 @@ HRESULT WINAPI D3DXCreateContextEx(DWORD deviceIndex, DWORD flags, HWND window,
                                    DWORD depthBits, DWORD stencilBits, DWORD /*backBuffers*/,
                                    DWORD width, DWORD height, DWORD /*refreshRate*/,
                                    LPD3DXCONTEXT* context) {
+    FAULT_POINT("D3DXCreateContextEx", D3DXERR_NODIRECT3DDEVICEAVAILABLE);
     if (context) *context = nullptr;
     const D3DXDevice* device = nullptr;
     HRESULT result = D3DXFindDevice(deviceIndex, &device, nullptr);

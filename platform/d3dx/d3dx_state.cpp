@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/com_ptr.h"
+#include "platform/fault/fault_injection.h"
 
 D3DXState& D3DXCurrentState() {
     static D3DXState state;
@@ -24,8 +25,7 @@ void CopyText(char (&field)[256], const char* text) {
 HRESULT CALLBACK CollectDevice(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 caps,
                                LPVOID context) {
     if (!caps) return D3DENUMRET_OK;
-    D3DXDevice device;
-    std::memset(&device, 0, sizeof device);
+    D3DXDevice device = {};
     device.guid = caps->deviceGUID;
     device.caps = *caps;
     CopyText(device.description, description);
@@ -63,6 +63,7 @@ int Rank(const D3DXDevice& device) {
 }  // namespace
 
 HRESULT WINAPI D3DXInitialize() {
+    FAULT_POINT("D3DXInitialize", D3DXERR_NODIRECTDRAWAVAILABLE);
     D3DXState& state = D3DXCurrentState();
     if (state.starts > 0) {
         ++state.starts;
@@ -77,6 +78,7 @@ HRESULT WINAPI D3DXInitialize() {
 }
 
 HRESULT WINAPI D3DXUninitialize() {
+    FAULT_POINT("D3DXUninitialize", D3DXERR_NOTINITIALIZED);
     D3DXState& state = D3DXCurrentState();
     if (state.starts == 0) return D3DXERR_D3DXNOTSTARTEDYET;
     if (--state.starts == 0) state = D3DXState();

@@ -5,8 +5,10 @@
 
 #include "platform/d3dx/d3dx.h"
 #include "platform/d3dx/d3dx_state.h"
+#include "platform/fault/fault_injection.h"
 
 HRESULT WINAPI D3DXGetDeviceDescription(DWORD deviceIndex, D3DX_DEVICEDESC* description) {
+    FAULT_POINT("D3DXGetDeviceDescription", D3DXERR_INVALIDD3DXDEVICEINDEX);
     const D3DXDevice* device = nullptr;
     DWORD index = 0;
     HRESULT result = D3DXFindDevice(deviceIndex, &device, &index);

@@ -273,8 +273,9 @@ HRESULT WINAPI D3DXGetErrorString(HRESULT code, DWORD length, LPSTR buffer) {
     char unrecognized[64];
     const char* text = FindErrorName(code);
     if (!text) {
-        std::snprintf(unrecognized, sizeof unrecognized, "Unrecognized error: 0x%.8x",
-                      static_cast<unsigned>(code));
+        // The text is 30 characters; the buffer always holds it.
+        (void)std::snprintf(unrecognized, sizeof unrecognized, "Unrecognized error: 0x%.8x",
+                            static_cast<unsigned>(code));
         text = unrecognized;
     }
     size_t count = std::strlen(text);

@@ -13,6 +13,7 @@
 #include "platform/com_ptr.h"
 #include "platform/d3dx/d3dx.h"
 #include "platform/d3dx/d3dx_state.h"
+#include "platform/fault/fault_injection.h"
 #include "platform/d3dx/dx_objects.h"
 #include "platform/d3dx/format_table.h"
 
@@ -191,6 +192,7 @@ HRESULT FindList(DWORD deviceIndex, const D3DX_VIDMODE* mode, DWORD surfaceClass
 }  // namespace
 
 DWORD WINAPI D3DXGetMaxSurfaceFormats(DWORD deviceIndex, D3DX_VIDMODE* mode, DWORD surfaceClass) {
+    FAULT_POINT("D3DXGetMaxSurfaceFormats", 0);
     const std::vector<D3DX_SURFACEFORMAT>* list = nullptr;
     if (FindList(deviceIndex, mode, surfaceClass, &list) != S_OK) return 0;
     return static_cast<DWORD>(list->size());
@@ -198,6 +200,7 @@ DWORD WINAPI D3DXGetMaxSurfaceFormats(DWORD deviceIndex, D3DX_VIDMODE* mode, DWO
 
 HRESULT WINAPI D3DXGetSurfaceFormat(DWORD deviceIndex, D3DX_VIDMODE* mode, DWORD surfaceClass,
                                     DWORD surfaceIndex, D3DX_SURFACEFORMAT* format) {
+    FAULT_POINT("D3DXGetSurfaceFormat", D3DXERR_ENUMFORMATSFAILED);
     const std::vector<D3DX_SURFACEFORMAT>* list = nullptr;
     HRESULT result = FindList(deviceIndex, mode, surfaceClass, &list);
     if (result != S_OK) return result;

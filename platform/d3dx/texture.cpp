@@ -11,6 +11,7 @@
 #include "platform/d3dx/convert.h"
 #include "platform/d3dx/d3dx.h"
 #include "platform/d3dx/d3dx_state.h"
+#include "platform/fault/fault_injection.h"
 #include "platform/d3dx/dx_objects.h"
 #include "platform/d3dx/format_table.h"
 #include "platform/d3dx/nearest_format.h"
@@ -99,6 +100,7 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE7 device, LPDWORD /*flags*/, LP
                                  LPDWORD height, D3DX_SURFACEFORMAT* format,
                                  LPDIRECTDRAWPALETTE /*palette*/, LPDIRECTDRAWSURFACE7* texture,
                                  LPDWORD mipMapCount) {
+    FAULT_POINT("D3DXCreateTexture", D3DXERR_NOTEXTURE);
     if (!Started()) return D3DXERR_D3DXNOTSTARTEDYET;
     if (!device || !texture) return D3DXERR_NULLPOINTER;
     *texture = nullptr;
@@ -228,6 +230,7 @@ HRESULT WINAPI D3DXLoadTextureFromSurface(LPDIRECT3DDEVICE7 device, LPDIRECTDRAW
                                           DWORD mipMapLevel, LPDIRECTDRAWSURFACE7 source,
                                           RECT* sourceRect, RECT* destRect,
                                           D3DX_FILTERTYPE filter) {
+    FAULT_POINT("D3DXLoadTextureFromSurface", D3DXERR_INVALIDPARAMETER);
     if (!Started()) return D3DXERR_D3DXNOTSTARTEDYET;
     if (!device || !texture || !source) return D3DXERR_NULLPOINTER;
     if (filter != D3DX_FT_POINT && filter != D3DX_FT_LINEAR && filter != D3DX_FT_DEFAULT)
