@@ -72,8 +72,7 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
     direct3d = ComPtr<IDirect3D7>::Adopt(context->GetD3D());
 
     // A context that hands out no device is treated as one whose caps cannot be read.
-    D3DDEVICEDESC7 caps;
-    std::memset(&caps, 0, sizeof caps);
+    D3DDEVICEDESC7 caps = {};
     if (device && device->GetCaps(&caps) == 0) {
         const DeviceType& type = FindDeviceType(caps.deviceGUID);
         file.Write(type.line);
@@ -100,8 +99,7 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
 
 void WriteDeviceIdentifier(IDirectDraw7* directDraw, ReportFile& file) {
     if (!directDraw) return;
-    DDDEVICEIDENTIFIER2 identifier;
-    std::memset(&identifier, 0, sizeof identifier);
+    DDDEVICEIDENTIFIER2 identifier = {};
     if (directDraw->GetDeviceIdentifier(&identifier, DDGDI_GETHOSTIDENTIFIER) != 0) return;
 
     GrowableText line;

@@ -46,7 +46,8 @@ int WINAPI MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
     if (caption && caption[0] != '\0') line = ToUtf8(caption) + ": ";
     line += ToUtf8(text);
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    // A message that cannot reach the terminal has no one else to go to.
+    (void)std::fwrite(line.data(), 1, line.size(), stdout);
+    (void)std::fflush(stdout);
     return kIdOk;
 }
