@@ -1,0 +1,27 @@
+#!/bin/sh
+# Sets up, cross-builds enumformats for 32- and 64-bit Windows (build/win32, build/win64) and
+# runs its end-to-end tests under Wine: the CTest tests labelled wine of a Linux build that
+# is told where the two Windows builds are (build/wine).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup-linux.sh"
+"$root/scripts/setup-windows.sh"
+jobs=$(nproc)
+
+for bits in 32 64; do
+    case $bits in
+    32) triple=i686-w64-mingw32 ;;
+    64) triple=x86_64-w64-mingw32 ;;
+    esac
+    build="$root/build/win$bits"
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j"$jobs"
+done
+
+host="$root/build/wine"
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OFF \
+    -DENUMFORMATS_WINE_BUILD32="$root/build/win32" \
+    -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
+cmake --build "$host" --target wine_report_tests -j"$jobs"
+(cd "$host" && ctest -L wine --output-on-failure)
