@@ -1,5 +1,5 @@
 // Table-driven codec of bit-field pixels. Every kind maps onto four fields per direction,
-// so one loop per byte width serves every format, with no branch on the kind per pixel.
+// so the same loops serve every format, with no branch on the kind per pixel.
 //
 // Meanings of the channels:
 //  - luminance from RGB uses the BT.601 luma weights 0.299 R + 0.587 G + 0.114 B; luminance
@@ -90,21 +90,58 @@ void PackedCodec::UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const
     }
 }
 
+template <int Source>
+void PackedCodec::PackField(const Field& f, const Rgba* in, uint32_t count, uint32_t* words) {
+    for (uint32_t x = 0; x < count; ++x) {
+        const Rgba& p = in[x];
+        float c;
+        if constexpr (Source == 0) {
+            c = p.r;
+        } else if constexpr (Source == 1) {
+            c = p.g;
+        } else if constexpr (Source == 2) {
+            c = p.b;
+        } else if constexpr (Source == 3) {
+            c = p.a;
+        } else {
+            c = kLumaR * p.r + kLumaG * p.g + kLumaB * p.b;
+        }
+        const float clamped = std::min(std::max(c, 0.0f), 1.0f);
+        const uint32_t q = RoundToNearest(clamped * f.scale) ^ f.flip;
+        words[x] |= (q & f.mask) << f.shift;
+    }
+}
+
 template <int Bytes>
 void PackedCodec::PackRow(const Rgba* in, uint32_t width, uint8_t* row) const {
-    const Field* f = pack_;
-    for (uint32_t x = 0; x < width; ++x, row += Bytes) {
-        const Rgba& p = in[x];
-        const float value[5] = {p.r, p.g, p.b, p.a, kLumaR * p.r + kLumaG * p.g + kLumaB * p.b};
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const float c = value[f[i].source];
-            const float clamped = std::min(std::max(c, 0.0f), 1.0f);
-            const uint32_t q =
-                static_cast<uint32_t>(RoundToNearest(clamped * f[i].scale)) ^ f[i].flip;
-            v |= (q & f[i].mask) << f[i].shift;
+    // A chunk of pixels at a time, one field after the other: each inner loop does the same
+    // thing to every pixel, and absent fields cost nothing.
+    constexpr uint32_t kChunk = 64;
+    uint32_t words[kChunk];
+    for (uint32_t start = 0; start < width; start += kChunk) {
+        const uint32_t count = std::min(kChunk, width - start);
+        std::fill(words, words + count, 0u);
+        for (const Field& f : pack_) {
+            if (f.mask == 0) continue;
+            switch (f.source) {
+                case 0:
+                    PackField<0>(f, in + start, count, words);
+                    break;
+                case 1:
+                    PackField<1>(f, in + start, count, words);
+                    break;
+                case 2:
+                    PackField<2>(f, in + start, count, words);
+                    break;
+                case 3:
+                    PackField<3>(f, in + start, count, words);
+                    break;
+                default:
+                    PackField<kLuma>(f, in + start, count, words);
+                    break;
+            }
         }
-        Store<Bytes>(row, v);
+        for (uint32_t x = 0; x < count; ++x) Store<Bytes>(row + (start + x) * Bytes, words[x]);
     }
 }
 

@@ -37,6 +37,8 @@ class PackedCodec {
     void UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const;
     template <int Bytes>
     void PackRow(const Rgba* in, uint32_t width, uint8_t* row) const;
+    template <int Source>
+    static void PackField(const Field& f, const Rgba* in, uint32_t count, uint32_t* words);
 
     int bytes_;
     Field unpack_[4];  // the fields read into r, g, b, a

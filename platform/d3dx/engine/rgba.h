@@ -1,13 +1,15 @@
 // One pixel as the converter carries it from unpack to pack: normalised RGBA in [0, 1].
 #pragma once
 
+#include <cstdint>
+
 struct Rgba {
     float r, g, b, a;
 };
 
-// v in [0, 2^22) rounded to the nearest integer, ties to even, without a library call:
-// after adding 1.5 * 2^23 no fraction bits are left, so the addition itself rounds.
-inline float RoundToNearest(float v) {
-    constexpr float kMagic = 12582912.0f;
-    return (v + kMagic) - kMagic;
+// v >= 0 rounded to the nearest integer, halves up. No library call, and exact also where
+// floats are evaluated in extended precision (x87).
+inline uint32_t RoundToNearest(float v) {
+    const auto whole = static_cast<int32_t>(v);
+    return static_cast<uint32_t>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }

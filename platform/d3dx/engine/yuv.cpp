@@ -11,9 +11,7 @@ constexpr float kKr = 0.299f;
 constexpr float kKb = 0.114f;
 constexpr float kKg = 1.0f - kKr - kKb;
 
-uint32_t Quantise(float v) {
-    return static_cast<uint32_t>(RoundToNearest(std::min(std::max(v, 0.0f), 255.0f)));
-}
+uint32_t Quantise(float v) { return RoundToNearest(std::min(std::max(v, 0.0f), 255.0f)); }
 
 float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
