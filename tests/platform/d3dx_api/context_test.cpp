@@ -7,7 +7,7 @@
 
 namespace {
 
-using Context = StartedD3DX;
+using D3DXContextCreation = StartedD3DX;
 
 HRESULT CreateContext(HWND window, LPD3DXCONTEXT* context, DWORD colorBits, DWORD flags = 0,
                       DWORD depthBits = D3DX_DEFAULT, DWORD stencilBits = D3DX_DEFAULT,
@@ -33,7 +33,7 @@ ComPtr<IDirectDrawSurface7> DepthBufferOf(IDirectDrawSurface7* target) {
     return depth;
 }
 
-TEST_F(Context, WindowedContextIsARenderTargetWithDepthAndTheBestDevice) {
+TEST_F(D3DXContextCreation, WindowedContextIsARenderTargetWithDepthAndTheBestDevice) {
     struct Case {
         DWORD colorBits;
         D3DX_SURFACEFORMAT targetFormat;
@@ -79,7 +79,7 @@ TEST_F(Context, WindowedContextIsARenderTargetWithDepthAndTheBestDevice) {
     }
 }
 
-TEST_F(Context, DepthAndStencilBitsChooseTheDepthBuffer) {
+TEST_F(D3DXContextCreation, DepthAndStencilBitsChooseTheDepthBuffer) {
     struct Case {
         DWORD depthBits, stencilBits;
         D3DX_SURFACEFORMAT expected;  // UNKNOWN: no depth buffer
@@ -111,7 +111,7 @@ TEST_F(Context, DepthAndStencilBitsChooseTheDepthBuffer) {
     }
 }
 
-TEST_F(Context, GettersAddAReferenceThatOutlivesTheContext) {
+TEST_F(D3DXContextCreation, GettersAddAReferenceThatOutlivesTheContext) {
     LPD3DXCONTEXT context = nullptr;
     ASSERT_EQ(CreateContext(Window(), &context, 16), S_OK);
     LPDIRECT3DDEVICE7 device = context->GetD3DDevice();
@@ -132,7 +132,7 @@ TEST_F(Context, GettersAddAReferenceThatOutlivesTheContext) {
     // The fixture checks that nothing is left.
 }
 
-TEST_F(Context, ContextsAreReferenceCountedAndIndependent) {
+TEST_F(D3DXContextCreation, ContextsAreReferenceCountedAndIndependent) {
     LPD3DXCONTEXT first = nullptr;
     LPD3DXCONTEXT second = nullptr;
     ASSERT_EQ(CreateContext(Window(), &first, 16), S_OK);
@@ -155,7 +155,7 @@ TEST_F(Context, ContextsAreReferenceCountedAndIndependent) {
     EXPECT_EQ(second->Release(), 0u);
 }
 
-TEST_F(Context, FailuresLeaveNothingBehind) {
+TEST_F(D3DXContextCreation, FailuresLeaveNothingBehind) {
     struct Case {
         const char* what;
         DWORD colorBits, flags, depthBits, stencilBits, alphaBits;
@@ -199,7 +199,7 @@ TEST_F(Context, FailuresLeaveNothingBehind) {
               D3DXERR_INVALIDD3DXDEVICEINDEX);
 }
 
-TEST_F(Context, OffscreenContextNeedsNoWindow) {
+TEST_F(D3DXContextCreation, OffscreenContextNeedsNoWindow) {
     LPD3DXCONTEXT context = nullptr;
     ASSERT_EQ(D3DXCreateContextEx(D3DX_DEFAULT, D3DX_CONTEXT_OFFSCREEN, nullptr, nullptr, 32,
                                   D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 64, 32,

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 
+#include "platform/d3dx/convert.h"
+#include "platform/d3dx/format_table.h"
 #include "started_d3dx.h"
 
 namespace {
 
-using LoadTexture = D3DXDevice7;
+using D3DXTextureLoad = D3DXDevice7;
 
 constexpr uint32_t kTestValues[] = {0xFFFFFFFF, 0x80808080, 0x7F7F7F7F, 0x00000000};
 
@@ -28,7 +30,7 @@ uint32_t FirstPixel(const DDSURFACEDESC2& desc, uint32_t bytes) {
 
 // The probe's 1x1 case with values worked out by hand: each channel rounded to nearest
 // (0x80 is 128/255: 16 of 31, 32 of 63, 8 of 15, alpha bit 1; 0x7F is 127/255: 15, 31, 7, 0).
-TEST_F(LoadTexture, ProbeValuesOfPackedFormats) {
+TEST_F(D3DXTextureLoad, ProbeValuesOfPackedFormats) {
     struct Case {
         D3DX_SURFACEFORMAT format;
         uint32_t bytes, mask;
@@ -68,7 +70,7 @@ TEST_F(LoadTexture, ProbeValuesOfPackedFormats) {
 
 // Every format the device enumerates takes the probe's 1x1 load; converted back into
 // A8R8G8B8 each test value returns within the precision of the format.
-TEST_F(LoadTexture, EveryEnumeratedFormatLoadsAndConvertsBack) {
+TEST_F(D3DXTextureLoad, EveryEnumeratedFormatLoadsAndConvertsBack) {
     struct Precision {
         D3DX_SURFACEFORMAT format;
         int colour, alpha;  // largest error per channel; alpha -1: no alpha, read back 0xFF;
@@ -123,9 +125,10 @@ TEST_F(LoadTexture, EveryEnumeratedFormatLoadsAndConvertsBack) {
     }
 }
 
-TEST_F(LoadTexture, DxtBlockRowsLandWhereTheyBelong) {
-    // Four blocks of their own colour; read back in the wrong place if the block-row pitch
-    // were taken from a linear size.
+TEST_F(D3DXTextureLoad, DxtBlocksAreStoredRowAfterRow) {
+    // Four blocks of their own colour. The surface holds its blocks row after row, whatever
+    // the lock reports in lPitch (a linear size for DXTn): compared with the engine's own
+    // output for a tightly packed surface, and converted back.
     const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     std::vector<uint32_t> pixels(8 * 8);
     for (int y = 0; y < 8; ++y)
@@ -139,12 +142,26 @@ TEST_F(LoadTexture, DxtBlockRowsLandWhereTheyBelong) {
         ComPtr<IDirectDrawSurface7> blocks = MakeTexture(format, 8, 8);
         ASSERT_TRUE(blocks);
         ASSERT_EQ(Load(device_.Get(), blocks.Get(), source.Get()), S_OK);
+
+        const FormatInfo& info = *FindFormat(format);
+        const uint32_t rowPitch = RowPitch(info, 8);
+        std::vector<uint8_t> expected(rowPitch * RowCount(info, 8));
+        const SurfaceView from = {pixels.data(), 8 * 4, 8, 8, D3DX_SF_A8R8G8B8};
+        const SurfaceView to = {expected.data(), static_cast<int32_t>(rowPitch), 8, 8, format};
+        ASSERT_EQ(ConvertSurface(from, to, D3DX_FT_POINT), S_OK);
+        DDSURFACEDESC2 desc = Lock(blocks.Get());
+        ASSERT_NE(desc.lpSurface, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(desc.lpSurface),
+                                       static_cast<uint8_t*>(desc.lpSurface) + expected.size()),
+                  expected);
+        blocks->Unlock(nullptr);
+
         ASSERT_EQ(Load(device_.Get(), back.Get(), blocks.Get()), S_OK);
         EXPECT_EQ(ReadPixels(back.Get()), pixels);
     }
 }
 
-TEST_F(LoadTexture, RectanglesSelectWhatIsReadAndWritten) {
+TEST_F(D3DXTextureLoad, RectanglesSelectWhatIsReadAndWritten) {
     std::vector<uint32_t> pixels(4 * 4);
     for (uint32_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000 | i * 0x010101;
     ComPtr<IDirectDrawSurface7> source = MakeTexture(D3DX_SF_A8R8G8B8, 4, 4);
@@ -164,7 +181,44 @@ TEST_F(LoadTexture, RectanglesSelectWhatIsReadAndWritten) {
               (std::vector<uint32_t>{pixels[10], pixels[0], pixels[14], pixels[15]}));
 }
 
-TEST_F(LoadTexture, WrongArgumentsFailAndLeaveBothSurfacesUnlocked) {
+TEST_F(D3DXTextureLoad, LevelsOfAMipMapChainAreLoadedEachInItsOwnSize) {
+    DWORD width = 4, height = 4, levels = 0;
+    D3DX_SURFACEFORMAT format = D3DX_SF_A8R8G8B8;
+    LPDIRECTDRAWSURFACE7 raw = nullptr;
+    ASSERT_EQ(
+        D3DXCreateTexture(device_.Get(), nullptr, &width, &height, &format, nullptr, &raw, &levels),
+        S_OK);
+    ComPtr<IDirectDrawSurface7> texture = ComPtr<IDirectDrawSurface7>::Adopt(raw);
+    ASSERT_EQ(levels, 3u) << "the display makes whole chains";
+    ComPtr<IDirectDrawSurface7> source = MakeTexture(D3DX_SF_A8R8G8B8, 1, 1);
+    ASSERT_TRUE(source);
+    // Each level gets its own colour; walking the chain finds them in order.
+    const uint32_t colours[3] = {0xFF102030, 0xFF405060, 0xFF708090};
+    for (DWORD level = 0; level < 3; ++level) {
+        WritePixels(source.Get(), {colours[level]});
+        ASSERT_EQ(D3DXLoadTextureFromSurface(device_.Get(), texture.Get(), level, source.Get(),
+                                             nullptr, nullptr, D3DX_FT_POINT),
+                  S_OK);
+    }
+    EXPECT_EQ(D3DXLoadTextureFromSurface(device_.Get(), texture.Get(), 3, source.Get(), nullptr,
+                                         nullptr, D3DX_FT_POINT),
+              D3DXERR_MIPLEVELABSENT);
+    ComPtr<IDirectDrawSurface7> level = texture;
+    for (DWORD i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "level " << i);
+        const DWORD side = 4u >> i;
+        EXPECT_EQ(ReadPixels(level.Get()), std::vector<uint32_t>(side * side, colours[i]));
+        DDSCAPS2 caps = {};
+        caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+        ComPtr<IDirectDrawSurface7> next;
+        if (i < 2) {
+            ASSERT_EQ(level->GetAttachedSurface(&caps, &next), DD_OK);
+        }
+        level = next;
+    }
+}
+
+TEST_F(D3DXTextureLoad, WrongArgumentsFailAndLeaveBothSurfacesUnlocked) {
     ComPtr<IDirectDrawSurface7> source = MakeTexture(D3DX_SF_A8R8G8B8, 4, 4);
     ComPtr<IDirectDrawSurface7> target = MakeTexture(D3DX_SF_A8R8G8B8, 4, 4);
     ComPtr<IDirectDrawSurface7> blocks = MakeTexture(D3DX_SF_DXT1, 8, 8);

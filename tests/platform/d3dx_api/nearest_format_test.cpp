@@ -15,7 +15,7 @@ std::vector<const FormatInfo*> Offered(std::initializer_list<D3DX_SURFACEFORMAT>
     return offered;
 }
 
-TEST(NearestFormat, PicksTheFormatThatKeepsMostOfTheRequest) {
+TEST(D3DXNearestFormat, PicksTheFormatThatKeepsMostOfTheRequest) {
     struct Case {
         const char* why;
         D3DX_SURFACEFORMAT requested;

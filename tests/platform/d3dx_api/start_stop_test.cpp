@@ -97,7 +97,7 @@ HRESULT CALLBACK CollectDevice(LPSTR description, LPSTR, LPD3DDEVICEDESC7 caps, 
     return D3DENUMRET_OK;
 }
 
-class DeviceDescription : public ::testing::Test {
+class D3DXDeviceDescriptions : public ::testing::Test {
   protected:
     void SetUp() override {
         StopCompletely();
@@ -126,7 +126,7 @@ DWORD LevelOf(const GUID& guid) {
     return D3DX_HWLEVEL_2D;
 }
 
-TEST_F(DeviceDescription, EachIndexDescribesTheDeviceEnumeratedThere) {
+TEST_F(D3DXDeviceDescriptions, EachIndexDescribesTheDeviceEnumeratedThere) {
     ASSERT_FALSE(devices_.empty());
     for (DWORD index = 0; index < devices_.size(); ++index) {
         SCOPED_TRACE(devices_[index].description);
@@ -145,7 +145,7 @@ TEST_F(DeviceDescription, EachIndexDescribesTheDeviceEnumeratedThere) {
     EXPECT_EQ(D3DXGetDeviceDescription(D3DX_DEFAULT, nullptr), D3DXERR_NULLPOINTER);
 }
 
-TEST_F(DeviceDescription, DefaultIsTheTransformAndLightingHal) {
+TEST_F(D3DXDeviceDescriptions, DefaultIsTheTransformAndLightingHal) {
     D3DX_DEVICEDESC description;
     ASSERT_EQ(D3DXGetDeviceDescription(D3DX_DEFAULT, &description), S_OK);
     ASSERT_LT(description.deviceIndex, devices_.size());

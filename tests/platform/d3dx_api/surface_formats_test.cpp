@@ -62,7 +62,7 @@ HRESULT CALLBACK CollectFormat(LPDDPIXELFORMAT format, LPVOID list) {
 }
 
 // The texture and depth formats of the T&L HAL, enumerated directly, with their classes.
-class SurfaceFormats : public StartedD3DX {
+class D3DXSurfaceFormatLists : public StartedD3DX {
   protected:
     void SetUp() override {
         StartedD3DX::SetUp();
@@ -99,7 +99,7 @@ class SurfaceFormats : public StartedD3DX {
     FormatList enumerated_;
 };
 
-TEST_F(SurfaceFormats, EnumeratedClassesAreWhatTheDeviceEnumerates) {
+TEST_F(D3DXSurfaceFormatLists, EnumeratedClassesAreWhatTheDeviceEnumerates) {
     for (DWORD bpp : {16u, 24u, 32u}) {
         const D3DX_VIDMODE mode = {640, 480, bpp, 0};
         for (DWORD surfaceClass : kClasses) {
@@ -112,7 +112,7 @@ TEST_F(SurfaceFormats, EnumeratedClassesAreWhatTheDeviceEnumerates) {
     }
 }
 
-TEST_F(SurfaceFormats, RenderTargetsAreTheFormatsOfTheModeDepthADeviceAccepts) {
+TEST_F(D3DXSurfaceFormatLists, RenderTargetsAreTheFormatsOfTheModeDepthADeviceAccepts) {
     struct Case {
         DWORD bpp;
         FormatList mustHave;
@@ -138,7 +138,7 @@ TEST_F(SurfaceFormats, RenderTargetsAreTheFormatsOfTheModeDepthADeviceAccepts) {
     }
 }
 
-TEST_F(SurfaceFormats, ModesTheAdapterDoesNotOfferHaveNoFormats) {
+TEST_F(D3DXSurfaceFormatLists, ModesTheAdapterDoesNotOfferHaveNoFormats) {
     const D3DX_VIDMODE offered = {640, 480, 16, 60};
     EXPECT_EQ(D3DXList(offered, D3DX_SC_COLORTEXTURE), Enumerated(D3DX_SC_COLORTEXTURE))
         << "the adapter's own refresh rate";
@@ -157,7 +157,7 @@ TEST_F(SurfaceFormats, ModesTheAdapterDoesNotOfferHaveNoFormats) {
     }
 }
 
-TEST_F(SurfaceFormats, WrongArgumentsAnswerErrorsAndWriteNothing) {
+TEST_F(D3DXSurfaceFormatLists, WrongArgumentsAnswerErrorsAndWriteNothing) {
     D3DX_VIDMODE mode = {640, 480, 32, 0};
     const DWORD textures = D3DXGetMaxSurfaceFormats(D3DX_DEFAULT, &mode, D3DX_SC_COLORTEXTURE);
     ASSERT_GT(textures, 0u);
@@ -193,7 +193,7 @@ TEST_F(SurfaceFormats, WrongArgumentsAnswerErrorsAndWriteNothing) {
               D3DXERR_NULLPOINTER);
 }
 
-TEST_F(SurfaceFormats, QueriesWorkWhileAContextHoldsADevice) {
+TEST_F(D3DXSurfaceFormatLists, QueriesWorkWhileAContextHoldsADevice) {
     // A DirectDraw object carries one device at a time: the queries must make their own.
     LPD3DXCONTEXT context = nullptr;
     ASSERT_EQ(D3DXCreateContextEx(D3DX_DEFAULT, 0, nullptr, nullptr, 32, D3DX_DEFAULT, D3DX_DEFAULT,

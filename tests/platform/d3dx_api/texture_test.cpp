@@ -5,7 +5,7 @@
 
 namespace {
 
-using CreateTexture = D3DXDevice7;
+using D3DXTextureCreation = D3DXDevice7;
 
 struct Made {
     HRESULT result;
@@ -34,7 +34,7 @@ bool IsDxt(D3DX_SURFACEFORMAT format) {
     return format == D3DX_SF_DXT1 || format == D3DX_SF_DXT3 || format == D3DX_SF_DXT5;
 }
 
-TEST_F(CreateTexture, EveryEnumeratedFormatIsMadeAsAskedAtTheSmallestSizeItAllows) {
+TEST_F(D3DXTextureCreation, EveryEnumeratedFormatIsMadeAsAskedAtTheSmallestSizeItAllows) {
     const std::vector<D3DX_SURFACEFORMAT> formats = EnumeratedTextureFormats();
     ASSERT_GE(formats.size(), 20u);
     for (D3DX_SURFACEFORMAT format : formats) {
@@ -53,7 +53,7 @@ TEST_F(CreateTexture, EveryEnumeratedFormatIsMadeAsAskedAtTheSmallestSizeItAllow
     }
 }
 
-TEST_F(CreateTexture, DxtSizesGrowToWholeBlocksAndAreWrittenBack) {
+TEST_F(D3DXTextureCreation, DxtSizesGrowToWholeBlocksAndAreWrittenBack) {
     struct Case {
         DWORD width, height, grownWidth, grownHeight;
     } cases[] = {{1, 1, 4, 4}, {5, 3, 8, 4}, {4, 4, 4, 4}, {2, 7, 4, 8}};
@@ -72,7 +72,7 @@ TEST_F(CreateTexture, DxtSizesGrowToWholeBlocksAndAreWrittenBack) {
     }
 }
 
-TEST_F(CreateTexture, FormatsTheDeviceLacksBecomeTheNearestItHas) {
+TEST_F(D3DXTextureCreation, FormatsTheDeviceLacksBecomeTheNearestItHas) {
     struct Case {
         D3DX_SURFACEFORMAT requested, made;
     } cases[] = {
@@ -90,7 +90,7 @@ TEST_F(CreateTexture, FormatsTheDeviceLacksBecomeTheNearestItHas) {
     }
 }
 
-TEST_F(CreateTexture, FormatsNoTextureCanHaveFailAndWriteNothingBack) {
+TEST_F(D3DXTextureCreation, FormatsNoTextureCanHaveFailAndWriteNothingBack) {
     for (D3DX_SURFACEFORMAT format :
          {D3DX_SF_Z16S0, D3DX_SF_S8Z24, D3DX_SF_TEXTUREMAX, static_cast<D3DX_SURFACEFORMAT>(999)}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
@@ -107,7 +107,7 @@ TEST_F(CreateTexture, FormatsNoTextureCanHaveFailAndWriteNothingBack) {
     }
 }
 
-TEST_F(CreateTexture, OptionalArguments) {
+TEST_F(D3DXTextureCreation, OptionalArguments) {
     // No size: 256 x 256; no format: A8R8G8B8; no mip-map count: one level.
     LPDIRECTDRAWSURFACE7 raw = nullptr;
     ASSERT_EQ(D3DXCreateTexture(device_.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, &raw,
@@ -145,7 +145,7 @@ DWORD LevelsOf(IDirectDrawSurface7* texture) {
     }
 }
 
-TEST_F(CreateTexture, MipMapCountIsWrittenBackAsMade) {
+TEST_F(D3DXTextureCreation, MipMapCountIsWrittenBackAsMade) {
     // 0 asks for the whole chain; a driver without mip-maps gives one level.
     struct Case {
         DWORD asked, most;
@@ -165,7 +165,7 @@ TEST_F(CreateTexture, MipMapCountIsWrittenBackAsMade) {
     }
 }
 
-TEST_F(CreateTexture, TexturesLiveOnTheDevicesDirectDraw) {
+TEST_F(D3DXTextureCreation, TexturesLiveOnTheDevicesDirectDraw) {
     Made made = Create(device_.Get(), D3DX_SF_R5G6B5, 2, 2);
     ASSERT_EQ(made.result, S_OK);
     ComPtr<IUnknown> owner;
@@ -176,7 +176,7 @@ TEST_F(CreateTexture, TexturesLiveOnTheDevicesDirectDraw) {
     EXPECT_EQ(textureDirectDraw.Get(), contextDirectDraw.Get());
 }
 
-TEST_F(CreateTexture, PaletteFormatsAreMadeWithoutAPalette) {
+TEST_F(D3DXTextureCreation, PaletteFormatsAreMadeWithoutAPalette) {
     for (D3DX_SURFACEFORMAT format : {D3DX_SF_PALETTE8, D3DX_SF_PALETTE4}) {
         SCOPED_TRACE(testing::Message() << "format " << format);
         Made made = Create(device_.Get(), format, 1, 1);
