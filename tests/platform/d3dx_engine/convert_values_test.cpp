@@ -50,8 +50,8 @@ TEST(ConvertValues, ColoursIntoEveryPackedFormat) {
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(testing::Message()
                          << FindFormat(c.format)->name << " from 0x" << std::hex << kColours[i]);
-            EXPECT_EQ(ConvertPixel(c.format, kColours[i]), c.expected[i])
-                << std::hex << "got 0x" << ConvertPixel(c.format, kColours[i]);
+            const uint32_t got = ConvertPixel(c.format, kColours[i]);
+            EXPECT_EQ(got, c.expected[i]) << std::hex << "got 0x" << got;
         }
     }
 }

@@ -36,69 +36,58 @@ void Put3BitIndices(Dxt5Block& block, uint64_t bits) {
     for (int i = 0; i < 6; ++i) block.indices[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
+// Sixteen pixels repeating a pattern of 1 to 16 values.
+std::vector<uint32_t> Repeat(std::vector<uint32_t> pattern) {
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i < 16; ++i) pixels.push_back(pattern[i % pattern.size()]);
+    return pixels;
+}
+
+template <typename Block>
+std::vector<uint8_t> BytesOf(const Block& block) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&block);
+    return std::vector<uint8_t>(p, p + sizeof block);
+}
+
 // Palette entries are the 8-bit endpoints (5 and 6 bits widened by repeating their top bits)
 // mixed 2:1, 1:2 or 1:1 and rounded to nearest; DXT5 alphas mixed k:7-k or k:5-k.
 TEST(Dxt, DecodesHandBuiltBlocks) {
-    struct Case {
+    Dxt5Block eight{{255, 0}, {}, {{0xFFFF, 0xFFFF}, 0}};
+    Put3BitIndices(eight, kEveryIndex3);
+    Dxt5Block six{{40, 240}, {}, {{0x0000, 0x0000}, 0}};
+    Put3BitIndices(six, kEveryIndex3);
+    // Alpha nibble i is i, so alpha 17 * i; colour index 3 with c0 < c1 is still the 1:2 mix.
+    const Dxt3Block dxt3{{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE},
+                         {{0x0000, 0xFFFF}, 0xFFFFFFFF}};
+    std::vector<uint32_t> explicitAlpha;
+    for (uint32_t i = 0; i < 16; ++i) explicitAlpha.push_back(17 * i << 24 | 0xAAAAAA);
+
+    const struct Case {
         const char* what;
         D3DX_SURFACEFORMAT format;
         std::vector<uint8_t> bytes;
-        uint32_t expected[8];  // pixel i expects expected[i % period]
-        int period;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"DXT1, four colours", D3DX_SF_DXT1, BytesOf(Dxt1Block{{0xF800, 0x001F}, kEveryIndex2}),
+         Repeat({0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA})},
+        {"DXT1, three colours and transparent", D3DX_SF_DXT1,
+         BytesOf(Dxt1Block{{0x001F, 0xF800}, kEveryIndex2}),
+         Repeat({0xFF0000FF, 0xFFFF0000, 0xFF800080, 0x00000000})},
+        {"DXT1, equal endpoints are three colours", D3DX_SF_DXT1,
+         BytesOf(Dxt1Block{{0x8410, 0x8410}, 0xFFFFFFFF}), Repeat({0x00000000})},
+        {"DXT3, explicit alpha, always four colours", D3DX_SF_DXT3, BytesOf(dxt3), explicitAlpha},
+        {"DXT5, eight alphas", D3DX_SF_DXT5, BytesOf(eight),
+         Repeat({0xFFFFFFFF, 0x00FFFFFF, 0xDBFFFFFF, 0xB6FFFFFF, 0x92FFFFFF, 0x6DFFFFFF, 0x49FFFFFF,
+                 0x24FFFFFF})},
+        {"DXT5, six alphas with 0 and 255", D3DX_SF_DXT5, BytesOf(six),
+         Repeat({0x28000000, 0xF0000000, 0x50000000, 0x78000000, 0xA0000000, 0xC8000000, 0x00000000,
+                 0xFF000000})},
     };
-    std::vector<Case> cases;
-    auto bytesOf = [](const auto& block) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&block);
-        return std::vector<uint8_t>(p, p + sizeof block);
-    };
-
-    const Dxt1Block redBlue{{0xF800, 0x001F}, kEveryIndex2};
-    cases.push_back({"DXT1, four colours",
-                     D3DX_SF_DXT1,
-                     bytesOf(redBlue),
-                     {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA},
-                     4});
-    const Dxt1Block blueRed{{0x001F, 0xF800}, kEveryIndex2};
-    cases.push_back({"DXT1, three colours and transparent",
-                     D3DX_SF_DXT1,
-                     bytesOf(blueRed),
-                     {0xFF0000FF, 0xFFFF0000, 0xFF800080, 0x00000000},
-                     4});
-    const Dxt1Block equal{{0x8410, 0x8410}, 0xFFFFFFFF};
-    cases.push_back(
-        {"DXT1, equal endpoints are three colours", D3DX_SF_DXT1, bytesOf(equal), {0x00000000}, 1});
-
-    Dxt3Block dxt3{{0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE},
-                   {{0x0000, 0xFFFF}, 0xFFFFFFFF}};
-    // Alpha nibble i is i; colour index 3 with c0 < c1 is still the 1:2 mix, never transparent.
-    Case explicitAlpha{
-        "DXT3, explicit alpha, always four colours", D3DX_SF_DXT3, bytesOf(dxt3), {}, 1};
-    cases.push_back(explicitAlpha);
-
-    Dxt5Block eight{{255, 0}, {}, {{0xFFFF, 0xFFFF}, 0}};
-    Put3BitIndices(eight, kEveryIndex3);
-    cases.push_back({"DXT5, eight alphas",
-                     D3DX_SF_DXT5,
-                     bytesOf(eight),
-                     {0xFFFFFFFF, 0x00FFFFFF, 0xDBFFFFFF, 0xB6FFFFFF, 0x92FFFFFF, 0x6DFFFFFF,
-                      0x49FFFFFF, 0x24FFFFFF},
-                     8});
-    Dxt5Block six{{40, 240}, {}, {{0x0000, 0x0000}, 0}};
-    Put3BitIndices(six, kEveryIndex3);
-    cases.push_back({"DXT5, six alphas with 0 and 255",
-                     D3DX_SF_DXT5,
-                     bytesOf(six),
-                     {0x28000000, 0xF0000000, 0x50000000, 0x78000000, 0xA0000000, 0xC8000000,
-                      0x00000000, 0xFF000000},
-                     8});
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<uint32_t> got = DecodeBlock(c.format, c.bytes.data());
         for (int i = 0; i < 16; ++i) {
-            uint32_t expected = c.expected[i % c.period];
-            if (c.format == D3DX_SF_DXT3) expected = uint32_t(17 * i) << 24 | 0xAAAAAA;
-            EXPECT_EQ(got[i], expected) << "pixel " << i << std::hex << ": 0x" << got[i];
+            EXPECT_EQ(got[i], c.expected[i]) << "pixel " << i << std::hex << ": 0x" << got[i];
         }
     }
 }

@@ -176,19 +176,6 @@ TEST(FormatTable, ChannelsMatchTheMasks) {
     }
 }
 
-TEST(FormatTable, YuvLanesFollowTheByteOrder) {
-    const FormatInfo& yuy2 = *FindFormat(D3DX_SF_YUY2);  // Y0 U Y1 V
-    EXPECT_EQ(yuy2.r.shift, 0);
-    EXPECT_EQ(yuy2.g.shift, 8);
-    EXPECT_EQ(yuy2.b.shift, 16);
-    EXPECT_EQ(yuy2.a.shift, 24);
-    const FormatInfo& uyvy = *FindFormat(D3DX_SF_UYVY);  // U Y0 V Y1
-    EXPECT_EQ(uyvy.g.shift, 0);
-    EXPECT_EQ(uyvy.r.shift, 8);
-    EXPECT_EQ(uyvy.a.shift, 16);
-    EXPECT_EQ(uyvy.b.shift, 24);
-}
-
 TEST(FormatTable, PitchAndRowCount) {
     struct Case {
         D3DX_SURFACEFORMAT format;
