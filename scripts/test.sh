@@ -13,6 +13,7 @@ for variant in debug asan; do
   cmake --build "$build" -j"$jobs"
   (cd "$build" && ctest --output-on-failure -j"$jobs" -LE wine)
 done
+"$root/scripts/static-checks.sh"
 if [ -x "$root/scripts/test-windows.sh" ]; then
   "$root/scripts/test-windows.sh"
 fi
