@@ -46,9 +46,18 @@ class D3DXContext final : public ID3DXContext {
         return left;
     }
 
-    LPDIRECT3DDEVICE7 STDMETHODCALLTYPE GetD3DDevice() override { return Share(device_); }
-    LPDIRECT3D7 STDMETHODCALLTYPE GetD3D() override { return Share(direct3d_); }
-    LPDIRECTDRAW7 STDMETHODCALLTYPE GetDD() override { return Share(directDraw_); }
+    LPDIRECT3DDEVICE7 STDMETHODCALLTYPE GetD3DDevice() override {
+        FAULT_POINT("ID3DXContext::GetD3DDevice", nullptr);
+        return Share(device_);
+    }
+    LPDIRECT3D7 STDMETHODCALLTYPE GetD3D() override {
+        FAULT_POINT("ID3DXContext::GetD3D", nullptr);
+        return Share(direct3d_);
+    }
+    LPDIRECTDRAW7 STDMETHODCALLTYPE GetDD() override {
+        FAULT_POINT("ID3DXContext::GetDD", nullptr);
+        return Share(directDraw_);
+    }
 
   private:
     template <typename T>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dx7.h"
+#include "platform/fault/fault_injection.h"
 
 namespace software_display {
 
@@ -19,6 +20,7 @@ class ComObject : public Interface {
     ComObject& operator=(const ComObject&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        FAULT_POINT("IUnknown::QueryInterface", E_NOINTERFACE);
         if (!object) return DDERR_INVALIDPARAMS;
         *object = nullptr;
         if (iid == IID_IUnknown || iid == interfaceId_) {

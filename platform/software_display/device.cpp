@@ -4,7 +4,10 @@
 
 #include <new>
 
+#include "platform/fault/fault_injection.h"
+
 #include "platform/software_display/formats.h"
+#include "platform/software_display/quirks.h"
 
 namespace software_display {
 
@@ -27,14 +30,16 @@ Device::Device(Direct3D* direct3d, const DeviceKind& kind, Surface* target)
 Device::~Device() { direct3d_->Owner()->SetHasDevice(false); }
 
 HRESULT Device::GetCaps(LPD3DDEVICEDESC7 desc) {
+    FAULT_POINT("IDirect3DDevice7::GetCaps", DDERR_GENERIC);
     if (!desc) return DDERR_INVALIDPARAMS;
     *desc = DescribeDevice(kind_);
     return D3D_OK;
 }
 
 HRESULT Device::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+    FAULT_POINT("IDirect3DDevice7::EnumTextureFormats", DDERR_GENERIC);
     if (!callback) return DDERR_INVALIDPARAMS;
-    for (const DDPIXELFORMAT& listed : TextureFormats()) {
+    for (const DDPIXELFORMAT& listed : TextureFormatQuirks(TextureFormats())) {
         // The callback may create and lock textures meanwhile; it gets a copy to read.
         DDPIXELFORMAT format = listed;
         if (callback(&format, context) == D3DENUMRET_CANCEL) break;
@@ -43,6 +48,7 @@ HRESULT Device::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOI
 }
 
 HRESULT Device::GetDirect3D(LPDIRECT3D7* direct3d) {
+    FAULT_POINT("IDirect3DDevice7::GetDirect3D", DDERR_GENERIC);
     if (!direct3d) return DDERR_INVALIDPARAMS;
     direct3d_->AddRef();
     *direct3d = direct3d_.Get();
@@ -50,6 +56,7 @@ HRESULT Device::GetDirect3D(LPDIRECT3D7* direct3d) {
 }
 
 HRESULT Device::GetRenderTarget(LPDIRECTDRAWSURFACE7* renderTarget) {
+    FAULT_POINT("IDirect3DDevice7::GetRenderTarget", DDERR_GENERIC);
     if (!renderTarget) return DDERR_INVALIDPARAMS;
     target_->AddRef();
     *renderTarget = target_.Get();

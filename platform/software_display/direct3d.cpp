@@ -4,9 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/fault/fault_injection.h"
 #include "platform/software_display/device.h"
 #include "platform/software_display/device_kinds.h"
 #include "platform/software_display/formats.h"
+#include "platform/software_display/quirks.h"
 #include "platform/software_display/surface.h"
 
 namespace software_display {
@@ -19,6 +21,7 @@ Direct3D::Direct3D(DirectDraw* owner)
 Direct3D::~Direct3D() { owner_->ForgetDirect3D(); }
 
 HRESULT Direct3D::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, LPVOID context) {
+    FAULT_POINT("IDirect3D7::EnumDevices", DDERR_GENERIC);
     if (!callback) return DDERR_INVALIDPARAMS;
     for (const DeviceKind& kind : DeviceKinds()) {
         // The callback gets texts of its own to read (the interface hands out LPSTR).
@@ -29,13 +32,16 @@ HRESULT Direct3D::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, LPVOID context
         std::strncpy(name, kind.name, sizeof(name) - 1);
         name[sizeof(name) - 1] = '\0';
         D3DDEVICEDESC7 desc = DescribeDevice(kind);
-        if (callback(description, name, &desc, context) == D3DENUMRET_CANCEL) break;
+        if (callback(DeviceDescriptionQuirk(description), name, &desc, context) ==
+            D3DENUMRET_CANCEL)
+            break;
     }
     return D3D_OK;
 }
 
 HRESULT Direct3D::CreateDevice(REFCLSID deviceGuid, LPDIRECTDRAWSURFACE7 renderTarget,
                                LPDIRECT3DDEVICE7* device) {
+    FAULT_POINT("IDirect3D7::CreateDevice", DDERR_OUTOFMEMORY);
     if (!device) return DDERR_INVALIDPARAMS;
     *device = nullptr;
     Surface* target = renderTarget ? Surface::FromInterface(renderTarget) : nullptr;
@@ -59,9 +65,10 @@ HRESULT Direct3D::CreateDevice(REFCLSID deviceGuid, LPDIRECTDRAWSURFACE7 renderT
 
 HRESULT Direct3D::EnumZBufferFormats(REFCLSID deviceGuid, LPD3DENUMPIXELFORMATSCALLBACK callback,
                                      LPVOID context) {
+    FAULT_POINT("IDirect3D7::EnumZBufferFormats", DDERR_GENERIC);
     if (!callback) return DDERR_INVALIDPARAMS;
     if (!FindDeviceKind(deviceGuid)) return D3DERR_INVALID_DEVICE;
-    for (const DDPIXELFORMAT& listed : ZBufferFormats()) {
+    for (const DDPIXELFORMAT& listed : ZBufferFormatQuirks(ZBufferFormats())) {
         DDPIXELFORMAT format = listed;
         if (callback(&format, context) == D3DENUMRET_CANCEL) break;
     }

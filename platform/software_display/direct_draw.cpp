@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/fault/fault_injection.h"
 #include "platform/software_display/direct3d.h"
 #include "platform/software_display/formats.h"
 #include "platform/software_display/identity.h"
+#include "platform/software_display/quirks.h"
 #include "platform/software_display/surface.h"
 #include "platform/software_display/surface_request.h"
 
@@ -55,6 +57,7 @@ HRESULT DirectDraw::Create(IDirectDraw7** directDraw) {
 
 HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* surface,
                                   IUnknown* outer) {
+    FAULT_POINT("IDirectDraw7::CreateSurface", DDERR_OUTOFMEMORY);
     if (!surface) return DDERR_INVALIDPARAMS;
     *surface = nullptr;
     if (outer) return kNoAggregation;
@@ -68,6 +71,7 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* s
 
 HRESULT DirectDraw::EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 filter, LPVOID context,
                                      LPDDENUMMODESCALLBACK2 callback) {
+    FAULT_POINT("IDirectDraw7::EnumDisplayModes", DDERR_GENERIC);
     if (!callback || (flags & ~kEnumModeFlags)) return DDERR_INVALIDPARAMS;
     if (filter && filter->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     // Refresh rates are reported only when asked for; otherwise each mode comes once, at 0.
@@ -81,12 +85,14 @@ HRESULT DirectDraw::EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 filter, LPVOI
 }
 
 HRESULT DirectDraw::GetDisplayMode(LPDDSURFACEDESC2 desc) {
+    FAULT_POINT("IDirectDraw7::GetDisplayMode", DDERR_GENERIC);
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     *desc = ModeDesc(DesktopMode(), kRefreshRate);
     return DD_OK;
 }
 
 HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
+    FAULT_POINT("IDirectDraw7::SetCooperativeLevel", DDERR_GENERIC);
     const bool normal = flags & DDSCL_NORMAL;
     const bool exclusive = flags & DDSCL_EXCLUSIVE;
     const bool fullscreen = flags & DDSCL_FULLSCREEN;
@@ -99,8 +105,10 @@ HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
 }
 
 HRESULT DirectDraw::GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier, DWORD flags) {
+    FAULT_POINT("IDirectDraw7::GetDeviceIdentifier", DDERR_GENERIC);
     if (!identifier || (flags & ~DDGDI_GETHOSTIDENTIFIER)) return DDERR_INVALIDPARAMS;
     *identifier = AdapterIdentifier();
+    ApplyIdentifierQuirks(identifier);
     return DD_OK;
 }
 
@@ -119,6 +127,7 @@ HRESULT DirectDraw::QueryOtherInterface(REFIID iid, void** object) {
 }  // namespace software_display
 
 HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* directDraw, REFIID iid, IUnknown* outer) {
+    FAULT_POINT("DirectDrawCreateEx", DDERR_OUTOFMEMORY);
     using namespace software_display;
     if (!directDraw) return DDERR_INVALIDPARAMS;
     *directDraw = nullptr;

@@ -4,6 +4,9 @@
 #include <new>
 #include <utility>
 
+#include "platform/fault/fault_injection.h"
+#include "platform/software_display/quirks.h"
+
 namespace software_display {
 namespace {
 
@@ -53,6 +56,7 @@ Surface::~Surface() {
 }
 
 HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 attached) {
+    FAULT_POINT("IDirectDrawSurface7::AddAttachedSurface", DDERR_CANNOTATTACHSURFACE);
     Surface* depth = attached ? FromInterface(attached) : nullptr;
     if (!depth) return DDERR_INVALIDPARAMS;
     // DirectDraw 7 attaches nothing but depth buffers, one to a surface that is not one.
@@ -70,6 +74,7 @@ HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 attached) {
 }
 
 HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* attached) {
+    FAULT_POINT("IDirectDrawSurface7::GetAttachedSurface", DDERR_NOTFOUND);
     if (!attached) return DDERR_INVALIDPARAMS;
     *attached = nullptr;
     if (!caps) return DDERR_INVALIDPARAMS;
@@ -84,12 +89,14 @@ HRESULT Surface::GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7* attac
 }
 
 HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
+    FAULT_POINT("IDirectDrawSurface7::GetSurfaceDesc", DDERR_GENERIC);
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     *desc = desc_;
     return DD_OK;
 }
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
+    FAULT_POINT("IDirectDrawSurface7::Lock", DDERR_SURFACELOST);
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     size_t offset = 0;
     if (rect && !OffsetOf(*rect, &offset)) return DDERR_INVALIDPARAMS;
@@ -98,10 +105,14 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
     *desc = desc_;
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = pixels_.data() + offset;
+#if defined(ENUMFORMATS_FAULT_INJECTION)
+    ApplyLockQuirks(desc, ++locks_);
+#endif
     return DD_OK;
 }
 
 HRESULT Surface::Unlock(LPRECT) {
+    FAULT_POINT("IDirectDrawSurface7::Unlock", DDERR_SURFACELOST);
     // DirectDraw 7 unlocks the whole surface, whatever rectangle is named.
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
@@ -109,6 +120,7 @@ HRESULT Surface::Unlock(LPRECT) {
 }
 
 HRESULT Surface::GetDDInterface(LPVOID* directDraw) {
+    FAULT_POINT("IDirectDrawSurface7::GetDDInterface", DDERR_GENERIC);
     if (!directDraw) return DDERR_INVALIDPARAMS;
     owner_->AddRef();
     *directDraw = static_cast<IDirectDraw7*>(owner_.Get());
