@@ -14,6 +14,7 @@ for variant in debug asan; do
   (cd "$build" && ctest --output-on-failure -j"$jobs" -LE wine)
 done
 "$root/scripts/static-checks.sh"
+"$root/scripts/fuzz.sh"
 if [ -x "$root/scripts/test-windows.sh" ]; then
   "$root/scripts/test-windows.sh"
 fi
