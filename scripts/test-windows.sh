@@ -23,5 +23,5 @@ host="$root/build/wine"
 cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OFF \
     -DENUMFORMATS_WINE_BUILD32="$root/build/win32" \
     -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
-cmake --build "$host" --target wine_report_tests -j"$jobs"
+cmake --build "$host" --target wine_tests -j"$jobs"
 (cd "$host" && ctest -L wine --output-on-failure)

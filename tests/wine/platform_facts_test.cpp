@@ -1,0 +1,74 @@
+// The software display answers the questions our D3DX asks DirectDraw (platform_facts) as
+// Wine's DirectDraw does, wherever the answer does not describe the device itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/wine/wine_run.h"
+
+namespace {
+
+// Answers that describe the device rather than how DirectDraw behaves: its names and
+// identifier, its list of devices and of display modes.
+bool DescribesTheDevice(const std::string& line) {
+    for (const char* question : {"GetDeviceIdentifier", "EnumDevices", "EnumDisplayModes"})
+        if (line.rfind(question, 0) == 0) return true;
+    return false;
+}
+
+// Questions that only a 64-bit build asks (its DDSURFACEDESC2 is not 124 bytes).
+bool AboutTheRecordSize(const std::string& line) {
+    return line.rfind("sizeof", 0) == 0 || line.find("dwSize 124") != std::string::npos;
+}
+
+// The answers of one file by question (the text before the first ": "), in file order.
+std::vector<std::pair<std::string, std::string>> Answers(const std::string& text,
+                                                         bool withRecordSize) {
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (DescribesTheDevice(line) || (!withRecordSize && AboutTheRecordSize(line))) continue;
+        size_t colon = line.find(": ");
+        answers.emplace_back(line.substr(0, colon),
+                             colon == std::string::npos ? "" : line.substr(colon + 2));
+    }
+    return answers;
+}
+
+std::string AnswerTo(const std::vector<std::pair<std::string, std::string>>& answers,
+                     const std::string& question) {
+    for (const auto& answer : answers)
+        if (answer.first == question) return answer.second;
+    return "(not asked)";
+}
+
+class WinePlatformFacts : public testing::TestWithParam<WineCase> {};
+
+// Left disabled until the software display answers as Wine does; see the answers it prints.
+TEST_P(WinePlatformFacts, DISABLED_SoftwareDisplayAnswersAsWineDoes) {
+    WineSession run = RunWine("facts", GetParam());
+    SCOPED_TRACE("run directory " + run.dir);
+    ASSERT_TRUE(run.finished);
+    std::string ours = run.dir + "/software_display.txt";
+    ASSERT_EQ(std::system(("'" SOFTWARE_DISPLAY_FACTS "' '" + ours + "'").c_str()), 0);
+
+    const bool sameRecordSize = GetParam().bits == 64;
+    const auto wine = Answers(run.File("facts.txt"), sameRecordSize);
+    const auto display = Answers(ReadFile(ours), sameRecordSize);
+    ASSERT_FALSE(wine.empty());
+    for (const auto& answer : wine)
+        EXPECT_EQ(AnswerTo(display, answer.first), answer.second) << answer.first;
+    for (const auto& answer : display)
+        EXPECT_NE(AnswerTo(wine, answer.first), "(not asked)") << answer.first;
+}
+
+// The software display's desktop is 32 bits deep, as Wine's on a 24-bit Xvfb screen.
+INSTANTIATE_TEST_SUITE_P(Wine, WinePlatformFacts,
+                         testing::ValuesIn(ConfiguredCases({{"desktop_24bpp", 0, 24, "desktop"}})),
+                         WineCaseName);
+
+}  // namespace

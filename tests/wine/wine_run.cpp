@@ -1,0 +1,64 @@
+#include "tests/wine/wine_run.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string BuildDir(int bits) { return bits == 32 ? WINE_BUILD32 : WINE_BUILD64; }
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+void PrintTo(const WineCase& c, std::ostream* out) { *out << c.name; }
+
+std::string WineCaseName(const testing::TestParamInfo<WineCase>& info) { return info.param.name; }
+
+std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases) {
+    std::vector<WineCase> configured;
+    for (int bits : {32, 64}) {
+        if (BuildDir(bits).empty()) continue;
+        for (WineCase c : cases) {
+            c.bits = bits;
+            c.name = "win" + std::to_string(bits) + "_" + c.name;
+            configured.push_back(c);
+        }
+    }
+    return configured;
+}
+
+std::string WineSession::File(const std::string& name) const { return ReadFile(dir + "/" + name); }
+
+WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory) {
+    std::string root = ReadFile(WINE_ROOT_FILE);
+    root = root.substr(0, root.find('\n'));
+    WineSession session;
+    std::string pattern = root + "/run.XXXXXX";
+    if (root.empty() || !mkdtemp(&pattern[0])) return session;
+    session.dir = pattern;
+    if (resultIsDirectory) mkdir((session.dir + "/result.html").c_str(), 0755);
+
+    std::string command = Quoted(WINE_RUN_SCRIPT) + " " + what + " " +
+                          Quoted(root + "/" + c.prefix) + " " + std::to_string(c.screenDepth) +
+                          " " + Quoted(session.dir) + " " + Quoted(BuildDir(c.bits));
+    int status = std::system(command.c_str());
+    session.finished = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return session;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}

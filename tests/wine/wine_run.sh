@@ -1,0 +1,39 @@
+#!/bin/sh
+# wine_run.sh WHAT PREFIX DEPTH WORKDIR BUILD: one Wine session on a fresh Xvfb screen of
+# 1024x768 and DEPTH bits, in the Wine prefix PREFIX, with WORKDIR as the current directory.
+# BUILD is a Windows build directory holding enumformats.exe and the helper programs.
+#   WHAT=report: enumformats.exe, its message boxes answered by box_closer (boxes.txt: the
+#                boxes and the exit code), leaving result.html; then device_formats
+#                (device.txt: what DirectDraw itself lists).
+#   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
+# Every wait is bounded; the prefix is idle again when it returns.
+set -eu
+what=$1 prefix=$2 depth=$3 workdir=$4 build=$5
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+helpers="$build/tests/wine"
+
+# A Unix path as Windows sees it through drive Z:.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+session() {
+    cd "$workdir"
+    case $what in
+    report)
+        timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
+            "$(windows_path "$build/enumformats.exe")" || true
+        timeout 60 wine "$helpers/device_formats.exe" device.txt || true
+        ;;
+    facts)
+        timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true
+        ;;
+    esac
+    wineserver -k || true
+    timeout 30 wineserver -w || true
+}
+
+# The session runs inside xvfb-run: the script calls itself there with a sixth argument.
+if [ "${6:-}" = session ]; then
+    session
+else
+    timeout 240 xvfb-run -a -s "-screen 0 1024x768x$depth" "$0" "$@" session </dev/null
+fi
