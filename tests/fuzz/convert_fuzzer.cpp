@@ -9,7 +9,8 @@
 //   the rest: the source bytes, repeated to fill the source
 // Checks: S_OK exactly when both views and the filter are valid, otherwise only a code the
 // engine documents for a fault present and nothing written; the source never changes, the
-// padding at the end of target rows is left alone, and a second run writes the same bytes.
+// padding at the end of target rows is left alone, a second run writes the same bytes, and a
+// bit-field format copied into itself at its own size keeps every channel bit.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,38 @@ std::set<HRESULT> FaultCodes(const Layout& l) {
     return codes;
 }
 
+// The bits of a pixel that belong to a channel.
+uint32_t ChannelBits(const FormatInfo& info) {
+    uint32_t bits = 0;
+    for (const Channel& c : {info.r, info.g, info.b, info.a}) {
+        if (c.bits) bits |= static_cast<uint32_t>(((uint64_t{1} << c.bits) - 1) << c.shift);
+    }
+    return bits;
+}
+
+bool IsBitFields(const FormatInfo& info) {
+    return info.kind == FormatKind::Rgb || info.kind == FormatKind::Alpha ||
+           info.kind == FormatKind::Luminance || info.kind == FormatKind::Bump;
+}
+
+// A copy of a view into the same format and size changes no channel bit of any pixel.
+bool KeepsChannels(const Layout& l, const Buffer& from, const Buffer& to) {
+    const uint32_t bytes = l.info->bitsPerPixel / 8;
+    const uint32_t bits = ChannelBits(*l.info);
+    for (uint32_t row = 0; row < l.rows; ++row) {
+        for (uint32_t x = 0; x < l.width; ++x) {
+            const std::size_t at = std::size_t{AbsPitch(l)} * row + std::size_t{x} * bytes;
+            uint32_t a = 0, b = 0;
+            for (uint32_t i = 0; i < bytes; ++i) {
+                a |= uint32_t{from.bytes.get()[at + i]} << (8 * i);
+                b |= uint32_t{to.bytes.get()[at + i]} << (8 * i);
+            }
+            if ((a ^ b) & bits) return false;
+        }
+    }
+    return true;
+}
+
 [[noreturn]] void Fail(const char* what, HRESULT result) {
     std::fprintf(stderr, "convert fuzzer: %s (result %08X)\n", what, static_cast<unsigned>(result));
     std::abort();
@@ -175,5 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (ConvertSurface(from, ViewOf(target, targetFormat, again), filter) != S_OK)
         Fail("the second conversion failed", result);
     if (!Same(again, targetBytes)) Fail("the second conversion wrote other bytes", result);
+    if (sourceFormat == targetFormat && IsBitFields(*source.info) && source.width == target.width &&
+        source.height == target.height && (source.pitch < 0) == (target.pitch < 0) &&
+        AbsPitch(source) == AbsPitch(target) && !KeepsChannels(source, sourceBytes, targetBytes))
+        Fail("a copy into the same format changed a channel bit", result);
     return 0;
 }
