@@ -7,6 +7,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${ENUMFORMATS_FUZZ_SECONDS:-60}
 targets="format_entry_fuzzer convert_fuzzer"
+case "$seconds" in
+  '' | *[!0-9]* | 0) echo "ENUMFORMATS_FUZZ_SECONDS must be a positive number of seconds" >&2; exit 2 ;;
+esac
 
 "$root/scripts/setup-linux.sh"
 need=""
