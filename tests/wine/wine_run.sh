@@ -10,6 +10,9 @@
 set -eu
 what=$1 prefix=$2 depth=$3 workdir=$4 build=$5
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A Japanese Windows, whatever the machine's locale: the ANSI code page is 932 (Shift-JIS),
+# so the message texts reach box_closer as the bytes the program stored.
+export LC_ALL=ja_JP.UTF-8
 helpers="$build/tests/wine"
 
 # A Unix path as Windows sees it through drive Z:.
