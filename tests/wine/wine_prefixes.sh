@@ -9,14 +9,20 @@ set -eu
 action=$1 rootfile=$2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-if [ "$action" = remove ]; then
+remove() {
+    [ -f "$rootfile" ] || return 0
     root=$(cat "$rootfile")
     for prefix in "$root/plain" "$root/desktop"; do
         if [ -d "$prefix" ]; then WINEPREFIX="$prefix" timeout 30 wineserver -k 2>/dev/null || true; fi
     done
-    rm -rf "$root" "$rootfile"
-    exit 0
-fi
+    # Only a directory this script made is removed.
+    case $root in */enumformats-wine.*) rm -rf "$root" ;; esac
+    rm -f "$rootfile"
+}
+
+# A root left behind by an interrupted test run goes first.
+remove
+if [ "$action" = remove ]; then exit 0; fi
 
 # Settings in REGEDIT4 form: Managed=N for both, the virtual desktop for one.
 managed='[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
