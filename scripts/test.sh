@@ -8,7 +8,7 @@ jobs=$(nproc)
 for variant in debug asan; do
   build="$root/build/$variant"
   extra=""
-  [ "$variant" = asan ] && extra="-DENUMFORMATS_SANITIZE=ON"
+  [ "$variant" = asan ] && extra="-DENUMFORMATS_SANITIZE=ON -DENUMFORMATS_FAULT_INJECTION=ON"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug $extra >/dev/null
   cmake --build "$build" -j"$jobs"
   (cd "$build" && ctest --output-on-failure -j"$jobs" -LE wine)

@@ -1,0 +1,84 @@
+// The fault sweep: the whole program on the software display and our D3DX, once without a
+// fault to count its N platform calls, then once for every k from 1 to N with call k made to
+// fail. Every run must end as the run's failure table says, leave nothing alive on the
+// display and, when it wrote result.html, leave a well-formed document.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/fault/fault_injection.h"
+#include "tests/sweep/isolated_run.h"
+
+namespace {
+
+class FaultSweep : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/enumformats-sweep-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { rmdir(dir_.c_str()); }
+    std::string dir_;
+};
+
+TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
+    const RunOutcome counted = RunIsolated(dir_, [] { fault::Arm(0); });
+    const RunVerdict plain = CheckRun(counted);
+    ASSERT_TRUE(plain.Clean()) << "the run without faults: "
+                               << (plain.notes.empty() ? "" : plain.notes.front());
+    ASSERT_TRUE(counted.failedCall.empty());
+    const unsigned long calls = counted.calls;
+    ASSERT_GT(calls, 0u);
+
+    unsigned long injected = 0, runs = 0, crashes = 0, malformed = 0, wrongEndings = 0;
+    unsigned long leakedMemory = 0;
+    size_t leakedReferences = 0;
+    std::map<std::string, unsigned long> failedByCall;
+    RunIsolatedMany(
+        dir_, calls, std::max(1u, std::thread::hardware_concurrency()),
+        [](size_t run) { fault::Arm(run + 1); },
+        [&](size_t run, const RunOutcome& outcome) {
+            const unsigned long k = run + 1;
+            ++runs;
+            const RunVerdict verdict = CheckRun(outcome);
+            if (!outcome.failedCall.empty()) {
+                ++injected;
+                ++failedByCall[outcome.failedCall];
+            } else if (outcome.completed) {
+                ADD_FAILURE() << "call " << k << " of " << calls << " was never made";
+            }
+            crashes += verdict.crashed;
+            leakedReferences += verdict.leakedReferences;
+            leakedMemory += verdict.leakedMemory;
+            malformed += verdict.malformedDocument;
+            wrongEndings += verdict.wrongEnding;
+            if (!verdict.Clean()) {
+                std::string notes;
+                for (const std::string& note : verdict.notes) notes += "\n  " + note;
+                ADD_FAILURE() << "call " << k << " (" << outcome.failedCall << ") failed:" << notes;
+            }
+        });
+
+    for (const auto& [call, count] : failedByCall)
+        std::printf("  %-40s %lu\n", call.c_str(), count);
+    std::printf(
+        "sweep: %lu calls injected, %lu runs, %lu crashes, %zu leaked references, "
+        "%lu leaked allocations, %lu malformed documents, %lu wrong endings\n",
+        injected, runs, crashes, leakedReferences, leakedMemory, malformed, wrongEndings);
+    EXPECT_EQ(injected, calls);
+    EXPECT_EQ(runs, calls);
+    EXPECT_EQ(crashes, 0u);
+    EXPECT_EQ(leakedReferences, 0u);
+    EXPECT_EQ(leakedMemory, 0u);
+    EXPECT_EQ(malformed, 0u);
+    EXPECT_EQ(wrongEndings, 0u);
+}
+
+}  // namespace
