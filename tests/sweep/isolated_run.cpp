@@ -240,9 +240,9 @@ void RunIsolatedMany(const std::string& directory, size_t count, unsigned parall
     while (next < count || running > 0) {
         for (Slot& slot : slots) {
             if (slot.child != 0 || next >= count) continue;
-            std::remove((slot.runDirectory + "/result.html").c_str());
-            std::remove(slot.reportPath.c_str());
-            std::fflush(nullptr);
+            (void)std::remove((slot.runDirectory + "/result.html").c_str());
+            (void)std::remove(slot.reportPath.c_str());
+            (void)std::fflush(nullptr);
             const pid_t child = fork();
             if (child == 0) {
                 const size_t run = next;
@@ -272,8 +272,8 @@ void RunIsolatedMany(const std::string& directory, size_t count, unsigned parall
         }
     }
     for (const Slot& slot : slots) {
-        std::remove((slot.runDirectory + "/result.html").c_str());
-        std::remove(slot.reportPath.c_str());
+        (void)std::remove((slot.runDirectory + "/result.html").c_str());
+        (void)std::remove(slot.reportPath.c_str());
         rmdir(slot.runDirectory.c_str());
     }
 }
