@@ -68,10 +68,12 @@ TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
 
     for (const auto& [call, count] : failedByCall)
         std::printf("  %-40s %lu\n", call.c_str(), count);
+    const std::string allocations =
+        LeakCheckAvailable() ? std::to_string(leakedMemory) : std::string("unchecked");
     std::printf(
         "sweep: %lu calls injected, %lu runs, %lu crashes, %zu leaked references, "
-        "%lu leaked allocations, %lu malformed documents, %lu wrong endings\n",
-        injected, runs, crashes, leakedReferences, leakedMemory, malformed, wrongEndings);
+        "%s leaked allocations, %lu malformed documents, %lu wrong endings\n",
+        injected, runs, crashes, leakedReferences, allocations.c_str(), malformed, wrongEndings);
     EXPECT_EQ(injected, calls);
     EXPECT_EQ(runs, calls);
     EXPECT_EQ(crashes, 0u);

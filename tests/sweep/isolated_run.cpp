@@ -278,6 +278,14 @@ void RunIsolatedMany(const std::string& directory, size_t count, unsigned parall
     }
 }
 
+bool LeakCheckAvailable() {
+#if defined(SWEEP_LEAK_CHECK)
+    return true;
+#else
+    return false;
+#endif
+}
+
 RunOutcome RunIsolated(const std::string& directory, const std::function<void()>& prepare) {
     RunOutcome result;
     RunIsolatedMany(

@@ -24,6 +24,9 @@ struct RunOutcome {
     std::string document;          // its bytes
 };
 
+// Whether runs are checked for leaked memory (LeakSanitizer is linked in).
+bool LeakCheckAvailable();
+
 // Runs WinMain once in an empty directory below `directory`; `prepare` runs in the child
 // first (arm the injector, set quirks).
 RunOutcome RunIsolated(const std::string& directory, const std::function<void()>& prepare);
