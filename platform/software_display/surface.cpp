@@ -102,8 +102,9 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
     if (rect && !OffsetOf(*rect, &offset)) return DDERR_INVALIDPARAMS;
     if (locked_) return DDERR_SURFACEBUSY;
     locked_ = true;
+    // As real DirectDraw answers: the surface's own description with the memory address;
+    // DDSD_LPSURFACE is not among the flags reported.
     *desc = desc_;
-    desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = pixels_.data() + offset;
 #if defined(ENUMFORMATS_FAULT_INJECTION)
     ApplyLockQuirks(desc, ++locks_);

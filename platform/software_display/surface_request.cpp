@@ -41,10 +41,12 @@ HRESULT KindOf(const DDSCAPS2& caps, Kind* kind) {
 }
 
 // Where the surface lives: video memory unless asked otherwise, as on a hardware adapter;
-// managed textures are placed by Direct3D and say nothing.
+// a managed texture keeps its master copy in system memory and says so, as DirectDraw does.
 DDSCAPS2 CompletedCaps(const DDSCAPS2& caps, Kind kind) {
     DDSCAPS2 completed = caps;
-    if (!(caps.dwCaps2 & DDSCAPS2_TEXTUREMANAGE)) {
+    if (caps.dwCaps2 & DDSCAPS2_TEXTUREMANAGE) {
+        completed.dwCaps |= DDSCAPS_SYSTEMMEMORY;
+    } else {
         if (!(completed.dwCaps & kMemoryCaps)) completed.dwCaps |= DDSCAPS_VIDEOMEMORY;
         if ((completed.dwCaps & DDSCAPS_VIDEOMEMORY) &&
             !(completed.dwCaps & (DDSCAPS_LOCALVIDMEM | DDSCAPS_NONLOCALVIDMEM))) {

@@ -13,11 +13,15 @@
 namespace {
 
 // Answers that describe the device rather than how DirectDraw behaves: its names and
-// identifier, its list of devices and of display modes.
+// identifier, its list of devices and of display modes, and which Direct3D devices it makes
+// on which render targets. The software display presents a DirectX 7 adapter that renders
+// to 16 and 32 bits only, has no reference rasterizer and names in its caps the device that
+// was made; Wine makes every device on every target and always names the T&L HAL.
 bool DescribesTheDevice(const std::string& line) {
     for (const char* question : {"GetDeviceIdentifier", "EnumDevices", "EnumDisplayModes"})
         if (line.rfind(question, 0) == 0) return true;
-    return false;
+    return line.find(" CreateDevice ") != std::string::npos &&
+           line.find("second CreateDevice") == std::string::npos;
 }
 
 // Questions that only a 64-bit build asks (its DDSURFACEDESC2 is not 124 bytes).
@@ -48,8 +52,7 @@ std::string AnswerTo(const std::vector<std::pair<std::string, std::string>>& ans
 
 class WinePlatformFacts : public testing::TestWithParam<WineCase> {};
 
-// Left disabled until the software display answers as Wine does; see the answers it prints.
-TEST_P(WinePlatformFacts, DISABLED_SoftwareDisplayAnswersAsWineDoes) {
+TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
     WineSession run = RunWine("facts", GetParam());
     SCOPED_TRACE("run directory " + run.dir);
     ASSERT_TRUE(run.finished);
@@ -60,8 +63,13 @@ TEST_P(WinePlatformFacts, DISABLED_SoftwareDisplayAnswersAsWineDoes) {
     const auto wine = Answers(run.File("facts.txt"), sameRecordSize);
     const auto display = Answers(ReadFile(ours), sameRecordSize);
     ASSERT_FALSE(wine.empty());
-    for (const auto& answer : wine)
-        EXPECT_EQ(AnswerTo(display, answer.first), answer.second) << answer.first;
+    for (const auto& answer : wine) {
+        const std::string ours = AnswerTo(display, answer.first);
+        // A second device is only asked for where the adapter made a first one.
+        if (ours == "(not asked)" && answer.first.find("second CreateDevice") != std::string::npos)
+            continue;
+        EXPECT_EQ(ours, answer.second) << answer.first;
+    }
     for (const auto& answer : display)
         EXPECT_NE(AnswerTo(wine, answer.first), "(not asked)") << answer.first;
 }

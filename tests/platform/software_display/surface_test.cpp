@@ -72,8 +72,9 @@ TEST_F(SurfaceTest, LockGivesPitchFormatAndWritableMemory) {
         const bool blocks = c.format.dwFourCC && c.format.dwFourCC != kYUY2.dwFourCC &&
                             c.format.dwFourCC != kUYVY.dwFourCC;
         const DWORD pitchFlag = blocks ? DDSD_LINEARSIZE : DDSD_PITCH;
-        EXPECT_EQ(desc.dwFlags, DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT |
-                                    DDSD_LPSURFACE | pitchFlag);
+        // DirectDraw (Wine's, checked) does not report DDSD_LPSURFACE among a lock's flags.
+        EXPECT_EQ(desc.dwFlags,
+                  DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | pitchFlag);
         EXPECT_EQ(desc.lPitch, c.pitch);
         EXPECT_EQ(desc.dwWidth, c.width);
         EXPECT_EQ(desc.dwHeight, c.height);
@@ -125,7 +126,8 @@ TEST_F(SurfaceTest, SurfaceDescCompletesTheRequest) {
         {"texture in system memory",
          SurfaceRequest(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 3, 1, &kL8),
          DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 3, 1, kL8},
-        {"managed texture: placed by Direct3D", managed, DDSCAPS_TEXTURE, 2, 2, kA8R8G8B8},
+        {"managed texture: its master copy in system memory", managed,
+         DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 2, 2, kA8R8G8B8},
         {"plain surface without format: the desktop's",
          SurfaceRequest(DDSCAPS_OFFSCREENPLAIN, 5, 7), DDSCAPS_OFFSCREENPLAIN | kVideo, 5, 7,
          kX8R8G8B8},
