@@ -1,16 +1,5 @@
 # Cross build for 32-bit Windows with mingw-w64 (Debian: g++-mingw-w64-i686).
 #   cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(ENUMFORMATS_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-g++)
-set(CMAKE_RC_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-windres)
-
-# Headers and libraries come from the toolchain only; programs from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${ENUMFORMATS_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

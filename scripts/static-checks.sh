@@ -3,14 +3,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/tidy"
-need=""
-for pkg in clang-tidy cppcheck; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need="$need $pkg"
-done
-if [ -n "$need" ]; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $need
-fi
+"$root/scripts/ensure-packages.sh" clang-tidy cppcheck
 cmake -S "$root" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DENUMFORMATS_TESTS=OFF -DENUMFORMATS_BENCHMARKS=OFF >/dev/null
 sources=$(cd "$root" && git ls-files 'report/*.cpp' 'd3d_method/*.cpp' 'd3dx_method/*.cpp' 'platform/*.cpp' | grep -v '^platform/windows/')
 echo "clang-tidy on $(echo "$sources" | wc -l) files"
