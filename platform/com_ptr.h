@@ -7,7 +7,7 @@
 
 template <typename T>
 class ComPtr {
-public:
+  public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     // Takes over a reference the caller already owns (no AddRef).
@@ -60,6 +60,6 @@ public:
         return reinterpret_cast<void**>(&object_);
     }
 
-private:
+  private:
     T* object_ = nullptr;
 };

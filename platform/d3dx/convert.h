@@ -24,4 +24,5 @@ struct SurfaceView {
 // shorter than a row, D3DXERR_BADFILTERTYPE for a filter other than point, linear (bilinear)
 // and default (linear). A negative pitch walks up from bits (a bottom-up surface).
 // Source and target must not overlap.
-HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYPE filter);
+HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target,
+                       D3DX_FILTERTYPE filter);

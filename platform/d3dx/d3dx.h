@@ -129,7 +129,7 @@ struct ID3DXContext : IUnknown {
     virtual LPDIRECT3D7 STDMETHODCALLTYPE GetD3D() = 0;
     virtual LPDIRECTDRAW7 STDMETHODCALLTYPE GetDD() = 0;
 
-protected:
+  protected:
     ~ID3DXContext() = default;
 };
 typedef ID3DXContext* LPD3DXCONTEXT;
@@ -170,5 +170,4 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE7 device, LPDWORD flags, LPDWOR
 // Copies a surface into a texture level, converted to the texture's format.
 HRESULT WINAPI D3DXLoadTextureFromSurface(LPDIRECT3DDEVICE7 device, LPDIRECTDRAWSURFACE7 texture,
                                           DWORD mipMapLevel, LPDIRECTDRAWSURFACE7 source,
-                                          RECT* sourceRect, RECT* destRect,
-                                          D3DX_FILTERTYPE filter);
+                                          RECT* sourceRect, RECT* destRect, D3DX_FILTERTYPE filter);

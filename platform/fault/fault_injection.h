@@ -19,8 +19,8 @@ const char* FailedCall();
 }  // namespace fault
 
 #if defined(ENUMFORMATS_FAULT_INJECTION)
-#define FAULT_POINT(call, failure)                  \
-    do {                                            \
+#define FAULT_POINT(call, failure)                 \
+    do {                                           \
         if (::fault::Strike(call)) return failure; \
     } while (0)
 #else

@@ -89,7 +89,7 @@ constexpr HRESULT D3DENUMRET_OK = DDENUMRET_OK;
 
 typedef HRESULT(CALLBACK* LPD3DENUMPIXELFORMATSCALLBACK)(LPDDPIXELFORMAT format, LPVOID context);
 typedef HRESULT(CALLBACK* LPD3DENUMDEVICESCALLBACK7)(LPSTR description, LPSTR name,
-                                                      LPD3DDEVICEDESC7 desc, LPVOID context);
+                                                     LPD3DDEVICEDESC7 desc, LPVOID context);
 
 extern const IID IID_IDirect3D7;
 extern const IID IID_IDirect3DDevice7;
@@ -113,7 +113,7 @@ struct IDirect3D7 : IUnknown {
                                                          LPD3DENUMPIXELFORMATSCALLBACK callback,
                                                          LPVOID context) = 0;
 
-protected:
+  protected:
     ~IDirect3D7() = default;
 };
 typedef IDirect3D7* LPDIRECT3D7;
@@ -125,7 +125,7 @@ struct IDirect3DDevice7 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDirect3D(LPDIRECT3D7* direct3d) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRenderTarget(LPDIRECTDRAWSURFACE7* renderTarget) = 0;
 
-protected:
+  protected:
     ~IDirect3DDevice7() = default;
 };
 

@@ -5,10 +5,10 @@
 
 #include "platform/posix/windows_types.h"
 
-#define MAKEFOURCC(c0, c1, c2, c3)                                              \
-    (static_cast<DWORD>(static_cast<BYTE>(c0)) |                                \
-     (static_cast<DWORD>(static_cast<BYTE>(c1)) << 8) |                         \
-     (static_cast<DWORD>(static_cast<BYTE>(c2)) << 16) |                        \
+#define MAKEFOURCC(c0, c1, c2, c3)                       \
+    (static_cast<DWORD>(static_cast<BYTE>(c0)) |         \
+     (static_cast<DWORD>(static_cast<BYTE>(c1)) << 8) |  \
+     (static_cast<DWORD>(static_cast<BYTE>(c2)) << 16) | \
      (static_cast<DWORD>(static_cast<BYTE>(c3)) << 24))
 
 // ---- records ----------------------------------------------------------------
@@ -363,7 +363,7 @@ struct IDirectDraw7 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 identifier,
                                                           DWORD flags) = 0;
 
-protected:
+  protected:
     ~IDirectDraw7() = default;
 };
 typedef IDirectDraw7* LPDIRECTDRAW7;
@@ -378,15 +378,14 @@ struct IDirectDrawSurface7 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Unlock(LPRECT rect) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDDInterface(LPVOID* directDraw) = 0;
 
-protected:
+  protected:
     ~IDirectDrawSurface7() = default;
 };
 
 struct IDirectDrawPalette : IUnknown {
-protected:
+  protected:
     ~IDirectDrawPalette() = default;
 };
 
 // The DirectDraw factory; DirectDraw 7 is asked for with IID_IDirectDraw7.
-HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* directDraw, REFIID iid,
-                              IUnknown* outer);
+HRESULT WINAPI DirectDrawCreateEx(GUID* driver, LPVOID* directDraw, REFIID iid, IUnknown* outer);
