@@ -106,9 +106,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD, HANDLE) {
     // DDSD_LPSURFACE is not among the flags reported.
     *desc = desc_;
     desc->lpSurface = pixels_.data() + offset;
-#if defined(ENUMFORMATS_FAULT_INJECTION)
-    ApplyLockQuirks(desc, ++locks_);
-#endif
+    ApplyLockQuirks(desc, ++locks_);  // nothing outside the test-only builds
     return DD_OK;
 }
 

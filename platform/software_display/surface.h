@@ -49,9 +49,7 @@ class Surface final : public ComObject<IDirectDrawSurface7> {
     Storage storage_;
     std::vector<uint8_t> pixels_;
     bool locked_ = false;
-#if defined(ENUMFORMATS_FAULT_INJECTION)
     DWORD locks_ = 0;  // locks so far, for the test-only lock quirks
-#endif
     Surface* parent_ = nullptr;  // the surface this depth buffer is attached to; it holds this
     ComPtr<Surface> nextLevel_;  // the next smaller mip-map level
     ComPtr<Surface> depth_;      // the attached depth buffer
