@@ -197,7 +197,7 @@ TEST(DepthSection, RunningOutOfMemoryAnywhereStillReleasesEverything) {
     for (long failAt = 0; !completed; ++failAt) {
         SCOPED_TRACE("allocation " + std::to_string(failAt));
         fake::Reset(script);
-        fake::ScopedWorkingDirectory directory;
+        files::ScopedWorkingDirectory directory;
         {
             ReportFile file("section.html", "wb");
             fake::FailAllocationsFrom(failAt);

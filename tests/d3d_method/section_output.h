@@ -6,13 +6,13 @@
 #include <string>
 
 #include "report/report_file.h"
-#include "tests/fake_platform/test_files.h"
+#include "tests/support/test_files.h"
 
 inline std::string WrittenBy(const std::function<void(ReportFile&)>& write) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     {
         ReportFile file("section.html", "wb");
         write(file);
     }
-    return fake::ReadFile("section.html");
+    return files::ReadFile("section.html");
 }

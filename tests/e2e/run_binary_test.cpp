@@ -8,24 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "enumformats_version.h"
 #include "tests/support/document_check.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 const char kSuccessUtf8[] =
     "\xE7\xB5\x90\xE6\x9E\x9C\xE3\x81\xAF result.html \xE3\x81\xAB\xE3\x81"
     "\x82\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct RunResult {
     int exitCode = -1;
@@ -35,19 +28,9 @@ struct RunResult {
 // A fresh directory per test, removed afterwards.
 class BinaryRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/enumformats-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-
     RunResult RunBinary() {
         RunResult run;
-        std::string command = "cd '" + dir_ + "' && '" ENUMFORMATS_BINARY "'";
+        std::string command = "cd '" + dir_.Path() + "' && '" ENUMFORMATS_BINARY "'";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return run;
         char buffer[4096];
@@ -57,9 +40,9 @@ class BinaryRun : public ::testing::Test {
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
     }
-    std::string Path(const char* name) const { return dir_ + "/" + name; }
+    std::string Path(const char* name) const { return dir_.Path() + "/" + name; }
 
-    std::string dir_;
+    files::ScopedWorkingDirectory dir_;
 };
 
 TEST_F(BinaryRun, WritesACompleteReportAndSaysWhereItIs) {
@@ -67,7 +50,7 @@ TEST_F(BinaryRun, WritesACompleteReportAndSaysWhereItIs) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output, std::string(kSuccessUtf8) + "\n");
 
-    std::string document = ReadFile(Path("result.html"));
+    std::string document = files::ReadFile(Path("result.html"));
     DocumentSummary summary;
     ASSERT_EQ(CheckDocument(document, &summary), "");
 
@@ -96,7 +79,7 @@ TEST_F(BinaryRun, WritesACompleteReportAndSaysWhereItIs) {
 
 TEST_F(BinaryRun, KnownPiecesAreExactBytes) {
     ASSERT_EQ(RunBinary().exitCode, 0);
-    std::string document = ReadFile(Path("result.html"));
+    std::string document = files::ReadFile(Path("result.html"));
     const std::string pieces[] = {
         "<h3>640x480 16bpp</h3>\r\ndevice: TnL HAL<br>\r\n"
         "description: enumformats software display<br>\r\n"
@@ -140,7 +123,7 @@ TEST_F(BinaryRun, AnOlderLongerReportKeepsNothingOfItsContent) {
         old << std::string(1 << 20, 'x');
     }
     ASSERT_EQ(RunBinary().exitCode, 0);
-    std::string document = ReadFile(Path("result.html"));
+    std::string document = files::ReadFile(Path("result.html"));
     EXPECT_EQ(CheckDocument(document), "");
     EXPECT_EQ(document.find('x' + std::string(16, 'x')), std::string::npos);
 }

@@ -7,7 +7,7 @@
 
 #include "platform/dx7.h"
 #include "tests/fake_platform/fake_platform.h"
-#include "tests/fake_platform/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/report/rich_scenario.h"
 
 namespace {
@@ -38,7 +38,7 @@ long Sweep(const fake::Script& script, Ending ending) {
     long failAt = 0;
     for (; !completed; ++failAt) {
         SCOPED_TRACE("allocations fail from number " + std::to_string(failAt));
-        fake::ScopedWorkingDirectory directory;
+        files::ScopedWorkingDirectory directory;
         fake::Reset(script);
         fake::FailAllocationsFrom(failAt);
         const int exitCode = RunWinMain();

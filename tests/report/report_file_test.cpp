@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "tests/fake_platform/test_files.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 TEST(ReportFile, WritesExactlyTheBytesGivenAndEmptiesAnOldFile) {
-    fake::ScopedWorkingDirectory directory;
-    fake::WriteFile("out.html", std::string(10000, 'o'));
+    files::ScopedWorkingDirectory directory;
+    files::WriteFile("out.html", std::string(10000, 'o'));
     ReportFile file("out.html", "wb");
     ASSERT_TRUE(file.IsOpen());
     GrowableText bytes;
@@ -20,11 +20,11 @@ TEST(ReportFile, WritesExactlyTheBytesGivenAndEmptiesAnOldFile) {
     file.Close();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Failed());
-    EXPECT_EQ(std::string("line\r\nb\0\r\ncut", 13), fake::ReadFile("out.html"));
+    EXPECT_EQ(std::string("line\r\nb\0\r\ncut", 13), files::ReadFile("out.html"));
 }
 
 TEST(ReportFile, ClosesOnceWhetherClosedTwiceOrByTheDestructor) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     {
         ReportFile file("a.html", "wb");
         file.Write("a");
@@ -36,12 +36,12 @@ TEST(ReportFile, ClosesOnceWhetherClosedTwiceOrByTheDestructor) {
         ReportFile file("b.html", "wb");
         file.Write("b");
     }
-    EXPECT_EQ("a", fake::ReadFile("a.html"));
-    EXPECT_EQ("b", fake::ReadFile("b.html"));
+    EXPECT_EQ("a", files::ReadFile("a.html"));
+    EXPECT_EQ("b", files::ReadFile("b.html"));
 }
 
 TEST(ReportFile, IsNotOpenWhenTheFileCannotBeMade) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     ReportFile file("no/such/folder/result.html", "wb");
     EXPECT_FALSE(file.IsOpen());
     file.Close();

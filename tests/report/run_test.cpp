@@ -8,7 +8,7 @@
 
 #include "platform/dx7.h"
 #include "tests/fake_platform/fake_platform.h"
-#include "tests/fake_platform/test_files.h"
+#include "tests/support/test_files.h"
 #include "tests/support/document_check.h"
 
 namespace {
@@ -40,8 +40,8 @@ void ExpectMessages(const std::vector<std::pair<std::string, std::string>>& expe
 }
 
 TEST(Run, AFailedStartShowsItsResultTextAndDoesNothingElse) {
-    fake::ScopedWorkingDirectory directory;
-    fake::WriteFile("result.html", "an older report");
+    files::ScopedWorkingDirectory directory;
+    files::WriteFile("result.html", "an older report");
     fake::Script script;
     script.initializeResult = D3DXERR_STARTUPFAILED;
     fake::Reset(script);
@@ -49,20 +49,20 @@ TEST(Run, AFailedStartShowsItsResultTextAndDoesNothingElse) {
     EXPECT_EQ((Calls{"D3DXInitialize()", "D3DXGetErrorString(C8770BC6, 1024)",
                      "MessageBoxA(null, \"D3DXERR_STARTUPFAILED\", \"D3DXInitialize\", 0)"}),
               fake::Log());
-    EXPECT_EQ("an older report", fake::ReadFile("result.html"));
+    EXPECT_EQ("an older report", files::ReadFile("result.html"));
 }
 
 TEST(Run, WritesTheWholeDocumentAndAnnouncesItOnlyOnceItIsClosed) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     fake::Script script;
     std::string seenByTheMessage;
     script.onMessageBox = [&](const char*, const char*) {
-        seenByTheMessage = fake::ReadFile("result.html");
+        seenByTheMessage = files::ReadFile("result.html");
     };
     fake::Reset(script);
     EXPECT_EQ(0, RunWinMain());
 
-    const std::string document = fake::ReadFile("result.html");
+    const std::string document = files::ReadFile("result.html");
     EXPECT_EQ("", CheckDocument(document));
     EXPECT_EQ(document, seenByTheMessage);
     ExpectMessages({{kSuccess, ""}});
@@ -82,12 +82,12 @@ TEST(Run, WritesTheWholeDocumentAndAnnouncesItOnlyOnceItIsClosed) {
 }
 
 TEST(Run, WithoutAnyContextTheDocumentIsStillComplete) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     fake::Script script;
     for (DWORD depth : {16, 24, 32}) script.contexts[depth].createResult = D3DXERR_INVALIDMODE;
     fake::Reset(script);
     EXPECT_EQ(0, RunWinMain());
-    const std::string document = fake::ReadFile("result.html");
+    const std::string document = files::ReadFile("result.html");
     EXPECT_EQ("", CheckDocument(document));
     EXPECT_NE(std::string::npos,
               document.find("<h3>640x480 32bpp</h3>\r\n<div>D3DXCreateContextEx failed.</div>\r\n"
@@ -96,7 +96,7 @@ TEST(Run, WithoutAnyContextTheDocumentIsStillComplete) {
 }
 
 TEST(Run, AReportFileThatCannotBeOpenedEndsWithFileOpenError) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     ASSERT_EQ(0, mkdir("result.html", 0700));  // a folder cannot be opened for writing
     fake::Reset();
     EXPECT_EQ(0, RunWinMain());
@@ -114,7 +114,7 @@ TEST(Run, AReportFileThatCannotBeOpenedEndsWithFileOpenError) {
 
 TEST(Run, AFailedWriteEndsWithFileWriteError) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     ASSERT_EQ(0, symlink("/dev/full", "result.html"));
     fake::Reset();
     EXPECT_EQ(0, RunWinMain());
@@ -126,7 +126,7 @@ TEST(Run, AFailedWriteEndsWithFileWriteError) {
 }
 
 TEST(Run, AFailedStopIsShownAfterTheFinalMessage) {
-    fake::ScopedWorkingDirectory directory;
+    files::ScopedWorkingDirectory directory;
     fake::Script script;
     script.uninitializeResult = D3DXERR_NOTINITIALIZED;
     fake::Reset(script);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_files.h"
 #include "tests/wine/wine_run.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
 
     const bool sameRecordSize = GetParam().bits == 64;
     const auto wine = Answers(run.File("facts.txt"), sameRecordSize);
-    const auto display = Answers(ReadFile(ours), sameRecordSize);
+    const auto display = Answers(files::ReadFile(ours), sameRecordSize);
     ASSERT_FALSE(wine.empty());
     for (const auto& answer : wine) {
         const std::string ours = AnswerTo(display, answer.first);

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -32,10 +32,12 @@ std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases) {
     return configured;
 }
 
-std::string WineSession::File(const std::string& name) const { return ReadFile(dir + "/" + name); }
+std::string WineSession::File(const std::string& name) const {
+    return files::ReadFile(dir + "/" + name);
+}
 
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory) {
-    std::string root = ReadFile(WINE_ROOT_FILE);
+    std::string root = files::ReadFile(WINE_ROOT_FILE);
     root = root.substr(0, root.find('\n'));
     WineSession session;
     std::string pattern = root + "/run.XXXXXX";
@@ -49,13 +51,6 @@ WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory)
     int status = std::system(command.c_str());
     session.finished = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return session;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 bool IsDirectory(const std::string& path) {

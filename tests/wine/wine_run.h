@@ -29,5 +29,4 @@ struct WineSession {
 // exists there as a directory beforehand.
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory = false);
 
-std::string ReadFile(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -1,9 +1,10 @@
-// Files for the report's tests: a temporary working directory and byte-exact comparison.
+// Files for tests: a temporary working directory, whole-file reads and writes, byte-exact
+// comparison.
 #pragma once
 
 #include <string>
 
-namespace fake {
+namespace files {
 
 // Makes a fresh directory, changes into it, and on destruction changes back and removes it.
 class ScopedWorkingDirectory {
@@ -27,4 +28,4 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Empty when equal; otherwise the first differing offset with some bytes of context of both.
 std::string DescribeDifference(const std::string& expected, const std::string& actual);
 
-}  // namespace fake
+}  // namespace files

@@ -1,4 +1,4 @@
-#include "tests/fake_platform/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace fake {
+namespace files {
 
 ScopedWorkingDirectory::ScopedWorkingDirectory() {
     previous_ = std::filesystem::current_path().string();
@@ -71,4 +71,4 @@ std::string DescribeDifference(const std::string& expected, const std::string& a
     return out.str();
 }
 
-}  // namespace fake
+}  // namespace files
