@@ -36,7 +36,9 @@ const NullAnswer* FindNullAnswer(const char* call) {
 }
 
 unsigned long armedCall = 0;
-const char* armedName = nullptr;  // ArmNext: the name of the armed call instead of its number
+// ArmNamed: the armed call by its name and its number among the calls of that name.
+const char* armedName = nullptr;
+unsigned long namedCount = 0;
 Mode armedMode = Mode::kFailure;
 unsigned long callCount = 0;
 const char* failedCall = nullptr;
@@ -52,7 +54,7 @@ Answer Strike(const char* call) {
         if (!nullAnswer) return Answer::kRun;
     }
     ++callCount;
-    const bool armed = armedName ? !failedCall && std::strcmp(call, armedName) == 0
+    const bool armed = armedName ? std::strcmp(call, armedName) == 0 && ++namedCount == armedCall
                                  : armedCall != 0 && callCount == armedCall;
     if (!armed) return Answer::kRun;
     failedCall = call;
@@ -64,14 +66,15 @@ Answer Strike(const char* call) {
 void Arm(unsigned long at, Mode mode) {
     armedCall = at;
     armedName = nullptr;
+    namedCount = 0;
     armedMode = mode;
     callCount = 0;
     failedCall = nullptr;
     nullDue = false;
 }
 
-void ArmNext(const char* call, Mode mode) {
-    Arm(0, mode);
+void ArmNamed(const char* call, unsigned long nth, Mode mode) {
+    Arm(nth, mode);
     armedName = call;
 }
 

@@ -25,8 +25,8 @@ Answer Strike(const char* call);
 // Arms call number `at` (1 is the first call counted after Arm) in `mode`; 0 arms none.
 // Resets the count.
 void Arm(unsigned long at, Mode mode = Mode::kFailure);
-// Arms the next call named `call` in `mode`, whatever its number. Resets the count.
-void ArmNext(const char* call, Mode mode);
+// Arms the nth call (1 the first) named `call` in `mode`, whatever its number. Resets the count.
+void ArmNamed(const char* call, unsigned long nth, Mode mode);
 // Calls counted since the last Arm (in kNullSuccess mode only those that HandsBackNull).
 unsigned long CallCount();
 // The name of the call that was armed and made since the last Arm, or null.
