@@ -53,7 +53,7 @@ bool ProbeConversion(IDirect3DDevice7* device, int32_t format, DWORD& converted,
     // Declared source first, so the target is released before it on every path.
     ComPtr<IDirectDrawSurface7> source;
     D3DX_SURFACEFORMAT sourceFormat = D3DX_SF_A8R8G8B8;
-    if (CreatePixel(device, sourceFormat, source) != 0) return false;
+    if (CreatePixel(device, sourceFormat, source) != 0 || !source) return false;
     // The store below writes 4 bytes: only a source made in A8R8G8B8 holds them.
     if (sourceFormat != D3DX_SF_A8R8G8B8) return false;
 
@@ -62,22 +62,28 @@ bool ProbeConversion(IDirect3DDevice7* device, int32_t format, DWORD& converted,
     std::memset(&lock, 0, sizeof lock);
     lock.dwSize = sizeof(DDSURFACEDESC2);
     if (LockPixel(source.Get(), lock) != 0) return false;
-    const unsigned char stored[4] = {
-        static_cast<unsigned char>(testValue), static_cast<unsigned char>(testValue >> 8),
-        static_cast<unsigned char>(testValue >> 16), static_cast<unsigned char>(testValue >> 24)};
-    std::memcpy(lock.lpSurface, stored, sizeof stored);
+    // A lock that hands back no memory fails the probe, once the surface is unlocked again.
+    const bool stored = lock.lpSurface != nullptr;
+    if (stored) {
+        const unsigned char bytes[4] = {static_cast<unsigned char>(testValue),
+                                        static_cast<unsigned char>(testValue >> 8),
+                                        static_cast<unsigned char>(testValue >> 16),
+                                        static_cast<unsigned char>(testValue >> 24)};
+        std::memcpy(lock.lpSurface, bytes, sizeof bytes);
+    }
     source->Unlock(nullptr);
+    if (!stored) return false;
 
     ComPtr<IDirectDrawSurface7> target;
     D3DX_SURFACEFORMAT targetFormat = static_cast<D3DX_SURFACEFORMAT>(format);
-    if (CreatePixel(device, targetFormat, target) != 0) return false;
+    if (CreatePixel(device, targetFormat, target) != 0 || !target) return false;
     if (targetFormat != format) return false;
     if (D3DXLoadTextureFromSurface(device, target.Get(), 0, source.Get(), nullptr, nullptr,
                                    D3DX_FT_POINT) != 0) {
         return false;
     }
     if (LockPixel(target.Get(), lock) != 0) return false;
-    const DWORD count = ReadableBytes(lock);
+    const DWORD count = lock.lpSurface ? ReadableBytes(lock) : 0;
     const unsigned char* pixel = static_cast<const unsigned char*>(lock.lpSurface);
     for (DWORD i = 0; i < count; ++i) converted |= static_cast<DWORD>(pixel[i]) << (8 * i);
     target->Unlock(nullptr);

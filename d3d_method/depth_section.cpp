@@ -61,7 +61,7 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
         D3DX_DEFAULT, D3DX_DEFAULT, 640, 480, D3DX_DEFAULT, &context);
     GrowableText heading;
     file.Write(heading.Format("<h3>640x480 %dbpp</h3>\r\n", depth));
-    if (created != 0) {
+    if (created != 0 || !context) {
         file.Write("<div>D3DXCreateContextEx failed.</div>\r\n");
         return;
     }
@@ -70,10 +70,14 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
     ComPtr<IDirect3D7> direct3d;
     ComPtr<IDirect3DDevice7> device = ComPtr<IDirect3DDevice7>::Adopt(context->GetD3DDevice());
     direct3d = ComPtr<IDirect3D7>::Adopt(context->GetD3D());
+    // A made context always has both; one without them was not made whole.
+    if (!device || !direct3d) {
+        file.Write("<div>D3DXCreateContextEx failed.</div>\r\n");
+        return;
+    }
 
-    // A context that hands out no device is treated as one whose caps cannot be read.
     D3DDEVICEDESC7 caps = {};
-    if (device && device->GetCaps(&caps) == 0) {
+    if (device->GetCaps(&caps) == 0) {
         const DeviceType& type = FindDeviceType(caps.deviceGUID);
         file.Write(type.line);
         if (type.identified) {
@@ -84,13 +88,11 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
     file.Write("<ul>\r\n");
 
     EnumContext enumContext = {device.Get(), &file, false};
-    if (device) {
-        device->EnumTextureFormats(WriteFormatEntry, &enumContext);
-        RaiseIfOutOfMemory(enumContext);
-    }
-    if (!device || device->GetCaps(&caps) != 0) {
+    device->EnumTextureFormats(WriteFormatEntry, &enumContext);
+    RaiseIfOutOfMemory(enumContext);
+    if (device->GetCaps(&caps) != 0) {
         file.Write("<div>GetCaps failed.</div>\r\n");
-    } else if (direct3d) {
+    } else {
         direct3d->EnumZBufferFormats(caps.deviceGUID, WriteFormatEntry, &enumContext);
         RaiseIfOutOfMemory(enumContext);
     }

@@ -111,6 +111,8 @@ void WriteEntry(DDPIXELFORMAT& format, const EnumContext& context) {
 }  // namespace
 
 HRESULT CALLBACK WriteFormatEntry(LPDDPIXELFORMAT pixelFormat, LPVOID context) {
+    // A record the platform did not hand over is skipped; the enumeration goes on.
+    if (!pixelFormat) return D3DENUMRET_OK;
     EnumContext& enumContext = *static_cast<EnumContext*>(context);
     // No exception may cross the platform's enumeration: the section raises it afterwards.
     if (enumContext.outOfMemory) return D3DENUMRET_CANCEL;

@@ -9,7 +9,8 @@
 constexpr std::size_t kMaskPictureLength = 32;
 
 // The enumeration callback: writes the item of `pixelFormat` through the EnumContext that
-// `context` points to. Returns D3DENUMRET_OK; D3DENUMRET_CANCEL only when out of memory.
+// `context` points to; a null record writes nothing. Returns D3DENUMRET_OK;
+// D3DENUMRET_CANCEL only when out of memory.
 HRESULT CALLBACK WriteFormatEntry(LPDDPIXELFORMAT pixelFormat, LPVOID context);
 
 // Puts `letter` at every character of `picture` whose bit is set in `mask`.

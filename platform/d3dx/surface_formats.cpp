@@ -89,7 +89,9 @@ HRESULT CreateTrialDevice(IDirectDraw7* directDraw, IDirect3D7* direct3d, const 
     HRESULT result = CreateRenderTarget(directDraw, format, kTrialSize, kTrialSize,
                                         DeviceMemoryCaps(device.caps), target);
     if (result != DD_OK) return result;
-    return direct3d->CreateDevice(device.guid, target.Get(), &created);
+    result = direct3d->CreateDevice(device.guid, target.Get(), &created);
+    if (result != D3D_OK) return result;
+    return created ? D3D_OK : D3DXERR_NODIRECT3DDEVICEAVAILABLE;
 }
 
 void ListDepthFormats(IDirect3D7* direct3d, const D3DXDevice& device, D3DXModeFormats* out) {

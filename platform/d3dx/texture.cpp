@@ -157,14 +157,16 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE7 device, LPDWORD /*flags*/, LP
 
 namespace {
 
-// A lock held until the end of the scope.
+// A lock held until the end of the scope. A lock that hands back no memory is a driver
+// fault, DDERR_GENERIC; the surface is still unlocked.
 class SurfaceLock {
   public:
     HRESULT Lock(IDirectDrawSurface7* surface) {
         desc_ = EmptySurfaceDesc();
         HRESULT result = surface->Lock(nullptr, &desc_, DDLOCK_WAIT, nullptr);
-        if (result == DD_OK) surface_ = surface;
-        return result;
+        if (result != DD_OK) return result;
+        surface_ = surface;
+        return desc_.lpSurface ? DD_OK : DDERR_GENERIC;
     }
     ~SurfaceLock() {
         if (surface_) surface_->Unlock(nullptr);

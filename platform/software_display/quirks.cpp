@@ -5,6 +5,8 @@
 #if defined(ENUMFORMATS_FAULT_INJECTION)
 #include <cstring>
 
+#include "platform/fault/fault_injection.h"
+
 SoftwareDisplayQuirks& SoftwareDisplayQuirksForTests() {
     static SoftwareDisplayQuirks quirks;
     return quirks;
@@ -59,6 +61,8 @@ PixelFormatList ZBufferFormatQuirks(PixelFormatList listed) {
 
 void ApplyLockQuirks(DDSURFACEDESC2* desc, DWORD lockNumber) {
     const SoftwareDisplayQuirks& quirks = SoftwareDisplayQuirksForTests();
+    // The lock that the fault injector answers with null memory.
+    if (fault::NullAnswerDue()) desc->lpSurface = nullptr;
     if (!quirks.oddLocks || lockNumber < quirks.lockFrom ||
         std::memcmp(&desc->ddpfPixelFormat, &quirks.lockFormat, sizeof(DDPIXELFORMAT)) != 0)
         return;

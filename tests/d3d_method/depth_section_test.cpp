@@ -150,13 +150,28 @@ TEST(DepthSection, ReportsEachFailureInTheDocumentAndGoesOn) {
              c.device.zBufferFormats.clear();
          },
          heading24 + "device: HAL<br>\r\n" + kIdentifierBlock + "<ul>\r\n</ul>\r\n"},
+        // A context made without its device or its Direct3D object was not made whole.
+        {"created without a context", [](fake::ContextScript& c) { c.nullContext = true; },
+         heading24 + "<div>D3DXCreateContextEx failed.</div>\r\n"},
         {"no device handed out", [](fake::ContextScript& c) { c.nullDevice = true; },
-         heading24 + "<ul>\r\n<div>GetCaps failed.</div>\r\n</ul>\r\n"},
+         heading24 + "<div>D3DXCreateContextEx failed.</div>\r\n"},
         {"no Direct3D handed out", [](fake::ContextScript& c) { c.nullDirect3D = true; },
-         heading24 + "device: HAL<br>\r\n" + kIdentifierBlock + "<ul>\r\n" + kUnknownItem +
-             "</ul>\r\n"},
+         heading24 + "<div>D3DXCreateContextEx failed.</div>\r\n"},
+        {"neither handed out",
+         [](fake::ContextScript& c) {
+             c.nullDevice = true;
+             c.nullDirect3D = true;
+         },
+         heading24 + "<div>D3DXCreateContextEx failed.</div>\r\n"},
         {"no DirectDraw handed out", [](fake::ContextScript& c) { c.nullDirectDraw = true; },
          heading24 + "device: HAL<br>\r\n<ul>\r\n" + kUnknownItem + kUnknownItem + "</ul>\r\n"},
+        {"null records among the formats",
+         [](fake::ContextScript& c) {
+             c.device.nullTextureRecordsAt = {0, 1};
+             c.device.nullZBufferRecordsAt = {1};
+         },
+         heading24 + "device: HAL<br>\r\n" + kIdentifierBlock + "<ul>\r\n" + kUnknownItem +
+             kUnknownItem + "</ul>\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

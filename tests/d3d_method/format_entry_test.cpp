@@ -129,6 +129,19 @@ TEST(FormatEntry, NamesTheFormatButDoesNotProbeADepthFormat) {
     EXPECT_TRUE(fake::LogStartingWith("D3DXCreateTexture").empty());
 }
 
+TEST(FormatEntry, SkipsANullRecordAndLetsTheEnumerationGoOn) {
+    fake::Reset();
+    HRESULT result = D3DENUMRET_CANCEL;
+    fake::FakeDeviceHolder device;
+    const std::string text = WrittenBy([&](ReportFile& file) {
+        EnumContext context = {device.Get(), &file, false};
+        result = WriteFormatEntry(nullptr, &context);
+    });
+    EXPECT_EQ("", text);
+    EXPECT_EQ(D3DENUMRET_OK, result);
+    EXPECT_EQ(std::vector<std::string>(), device.CallsSince());
+}
+
 TEST(PaintMask, PaintsTheSetBitsMostSignificantFirstOverWhatIsThere) {
     struct Case {
         DWORD mask;

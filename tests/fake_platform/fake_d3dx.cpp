@@ -127,7 +127,7 @@ HRESULT WINAPI D3DXCreateContextEx(DWORD deviceIndex, DWORD flags, HWND window, 
     const auto found = contexts.find(colorBits);
     const ContextScript script = found == contexts.end() ? ContextScript() : found->second;
     if (script.createResult != 0) return script.createResult;
-    *context = Make<FakeContext>("context", script);
+    *context = script.nullContext ? nullptr : Make<FakeContext>("context", script);
     return 0;
 }
 
@@ -165,8 +165,9 @@ HRESULT WINAPI D3DXCreateTexture(LPDIRECT3DDEVICE7 device, LPDWORD flags, LPDWOR
     const TextureScript script = found == textures.end() ? TextureScript() : found->second;
     if (script.createResult != 0) return script.createResult;
     const int32_t granted = script.grantedFormat >= 0 ? script.grantedFormat : requested;
-    FakeSurface* surface = Make<FakeSurface>("texture", script, granted);
-    Record("  -> " + surface->Name());
+    FakeSurface* surface =
+        script.nullTexture ? nullptr : Make<FakeSurface>("texture", script, granted);
+    Record("  -> " + (surface ? surface->Name() : std::string("null")));
     *width = 1;
     *height = 1;
     *format = static_cast<D3DX_SURFACEFORMAT>(granted);

@@ -3,6 +3,23 @@
 #include <cstring>
 
 namespace fake {
+namespace {
+
+// Calls back once per record, and with a null record before each index in `nullAt`;
+// the callbacks run outside any allocation pause: they are the report's code.
+void Enumerate(const std::vector<DDPIXELFORMAT>& records, const std::vector<std::size_t>& nullAt,
+               LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) {
+    for (std::size_t i = 0; i <= records.size(); ++i) {
+        for (std::size_t at : nullAt) {
+            if (at == i && callback(nullptr, context) == D3DENUMRET_CANCEL) return;
+        }
+        if (i == records.size()) return;
+        DDPIXELFORMAT copy = records[i];
+        if (callback(&copy, context) == D3DENUMRET_CANCEL) return;
+    }
+}
+
+}  // namespace
 
 HRESULT Unexpected(const Tracked& object, const char* method) {
     AllocationPause pause;
@@ -98,11 +115,7 @@ HRESULT FakeDirect3D::EnumZBufferFormats(REFCLSID deviceGuid,
         Record(Name() + ".EnumZBufferFormats(" + GuidText(deviceGuid) + ")");
         if (!CheckAlive("EnumZBufferFormats")) return DDERR_INVALIDOBJECT;
     }
-    // The callbacks run outside any allocation pause: they are the report's code.
-    for (const DDPIXELFORMAT& format : script_.zBufferFormats) {
-        DDPIXELFORMAT copy = format;
-        if (callback(&copy, context) == D3DENUMRET_CANCEL) break;
-    }
+    Enumerate(script_.zBufferFormats, script_.nullZBufferRecordsAt, callback, context);
     return D3D_OK;
 }
 
@@ -134,11 +147,7 @@ HRESULT FakeDevice::EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, L
         Record(Name() + ".EnumTextureFormats()");
         if (!CheckAlive("EnumTextureFormats")) return DDERR_INVALIDOBJECT;
     }
-    // The callbacks run outside any allocation pause: they are the report's code.
-    for (const DDPIXELFORMAT& format : script_.textureFormats) {
-        DDPIXELFORMAT copy = format;
-        if (callback(&copy, context) == D3DENUMRET_CANCEL) break;
-    }
+    Enumerate(script_.textureFormats, script_.nullTextureRecordsAt, callback, context);
     return D3D_OK;
 }
 
@@ -182,7 +191,7 @@ HRESULT FakeSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDL
     desc->dwWidth = 1;
     desc->dwHeight = 1;
     desc->lPitch = script_.pitch;
-    desc->lpSurface = pixel_;
+    desc->lpSurface = script_.nullLockSurface ? nullptr : pixel_;
     desc->ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
     desc->ddpfPixelFormat.dwRGBBitCount = script_.bitCount;
     locked_ = true;

@@ -18,9 +18,11 @@ namespace fake {
 struct TextureScript {
     HRESULT createResult = 0;
     int32_t grantedFormat = -1;  // the format written back; -1: the requested one
+    bool nullTexture = false;    // a successful creation that hands back no texture
     HRESULT lockResult = 0;
-    DWORD bitCount = 32;  // dwRGBBitCount that a lock reports
-    LONG pitch = 4;       // lPitch that a lock reports
+    bool nullLockSurface = false;  // a successful lock that reports lpSurface null
+    DWORD bitCount = 32;           // dwRGBBitCount that a lock reports
+    LONG pitch = 4;                // lPitch that a lock reports
     // D3DXLoadTextureFromSurface into this texture fails with the mapped result for these
     // source values (the source's first 32-bit word).
     std::map<DWORD, HRESULT> loadFailures;
@@ -36,10 +38,15 @@ struct DeviceScript {
     DDDEVICEIDENTIFIER2 identifier = {};
     std::vector<DDPIXELFORMAT> textureFormats;
     std::vector<DDPIXELFORMAT> zBufferFormats;
+    // The enumerations hand a null record before the record of each index listed (the
+    // number of records: after the last one).
+    std::vector<std::size_t> nullTextureRecordsAt;
+    std::vector<std::size_t> nullZBufferRecordsAt;
 };
 
 struct ContextScript {
     HRESULT createResult = 0;
+    bool nullContext = false;  // a successful creation that hands back no context
     DeviceScript device;
     // A context may hand out no object at all.
     bool nullDevice = false;

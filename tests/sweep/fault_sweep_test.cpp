@@ -1,7 +1,8 @@
 // The fault sweep: the whole program on the software display and our D3DX, once without a
 // fault to count its N platform calls, then once for every k from 1 to N with call k made to
-// fail. Every run must end as the run's failure table says, leave nothing alive on the
-// display and, when it wrote result.html, leave a well-formed document.
+// fail; then the same again with each call that hands back an object or a pointer answering
+// success with it null. Every run must end as the run's failure table says, leave nothing
+// alive on the display and, when it wrote result.html, leave a well-formed document.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,8 +29,10 @@ class FaultSweep : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
-    const RunOutcome counted = RunIsolated(dir_, [] { fault::Arm(0); });
+// The sweep in one mode: a counting run, then one run per counted call with that call armed.
+// Prints the figure, headed by `label`, and checks it.
+void Sweep(const std::string& dir, fault::Mode mode, const char* label) {
+    const RunOutcome counted = RunIsolated(dir, [mode] { fault::Arm(0, mode); });
     const RunVerdict plain = CheckRun(counted);
     ASSERT_TRUE(plain.Clean()) << "the run without faults: "
                                << (plain.notes.empty() ? "" : plain.notes.front());
@@ -42,8 +45,8 @@ TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
     size_t leakedReferences = 0;
     std::map<std::string, unsigned long> failedByCall;
     RunIsolatedMany(
-        dir_, calls, std::max(1u, std::thread::hardware_concurrency()),
-        [](size_t run) { fault::Arm(run + 1); },
+        dir, calls, std::max(1u, std::thread::hardware_concurrency()),
+        [mode](size_t run) { fault::Arm(run + 1, mode); },
         [&](size_t run, const RunOutcome& outcome) {
             const unsigned long k = run + 1;
             ++runs;
@@ -71,9 +74,10 @@ TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
     const std::string allocations =
         LeakCheckAvailable() ? std::to_string(leakedMemory) : std::string("unchecked");
     std::printf(
-        "sweep: %lu calls injected, %lu runs, %lu crashes, %zu leaked references, "
+        "%s: %lu calls injected, %lu runs, %lu crashes, %zu leaked references, "
         "%s leaked allocations, %lu malformed documents, %lu wrong endings\n",
-        injected, runs, crashes, leakedReferences, allocations.c_str(), malformed, wrongEndings);
+        label, injected, runs, crashes, leakedReferences, allocations.c_str(), malformed,
+        wrongEndings);
     EXPECT_EQ(injected, calls);
     EXPECT_EQ(runs, calls);
     EXPECT_EQ(crashes, 0u);
@@ -81,6 +85,16 @@ TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
     EXPECT_EQ(leakedMemory, 0u);
     EXPECT_EQ(malformed, 0u);
     EXPECT_EQ(wrongEndings, 0u);
+}
+
+TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
+    Sweep(dir_, fault::Mode::kFailure, "sweep");
+}
+
+// The second pass: each call that hands back an object or a pointer answers success with it
+// null (a lock with lpSurface null) in turn.
+TEST_F(FaultSweep, EveryNullAnswerEndsTheRunCleanly) {
+    Sweep(dir_, fault::Mode::kNullSuccess, "null sweep");
 }
 
 }  // namespace
