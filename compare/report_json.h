@@ -1,0 +1,18 @@
+// A report as JSON: fixed key order, UTF-8, two-space indentation (docs/report-json.md).
+#pragma once
+
+#include <string>
+
+#include "report_reader/report_model.h"
+
+namespace compare {
+
+std::string ReportJson(const report_reader::Report& report);
+
+// A JSON string literal of UTF-8 text, quotes included.
+std::string JsonString(const std::string& utf8);
+
+// "00FF0000": a mask or value as the document prints it.
+std::string Hex8(uint32_t value);
+
+}  // namespace compare
