@@ -133,6 +133,7 @@ void ReadItem(Cursor& in, Item* item) {
     in.Expect(kPictureStart, "the mask picture");
     const size_t pictureStart = in.Pos();
     item->picture = std::string(in.BytesAt(pictureStart, 32));
+    if (item->picture.size() < 32) in.Fail(pictureStart, "the mask picture of 32 characters");
     const std::string painted = PaintedPicture(*item);
     if (item->picture != painted) {
         in.Fail(pictureStart, "the mask picture " + Quote(painted) + " that the masks paint",
