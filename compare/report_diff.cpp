@@ -1,7 +1,6 @@
 #include "compare/report_diff.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "compare/report_json.h"
 
@@ -167,9 +166,7 @@ std::string FourCCText(const Item& item) {
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             text += ch;
         } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            text += escape;
+            text += "\\x" + HexDigits(c, 2);
         }
     }
     return text;

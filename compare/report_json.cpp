@@ -1,7 +1,5 @@
 #include "compare/report_json.h"
 
-#include <cstdio>
-
 namespace compare {
 
 namespace {
@@ -67,9 +65,7 @@ void WriteFourCC(Writer& w, const Item& item) {
     for (char ch : *item.fourCC) {
         const auto c = static_cast<unsigned char>(ch);
         text += (c >= 0x20 && c < 0x7F) ? std::string(1, ch) : std::string("\xEF\xBF\xBD");
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", c);
-        hex += digits;
+        hex += HexDigits(c, 2);
     }
     w.Open("fourcc", '{');
     w.String("text", text);
@@ -157,10 +153,11 @@ void WriteListing(Writer& w, const Listing& listing) {
 
 }  // namespace
 
-std::string Hex8(uint32_t value) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(value));
-    return digits;
+std::string HexDigits(uint32_t value, int digits) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (size_t i = text.size(); i-- > 0; value >>= 4) text[i] = kHex[value & 15];
+    return text;
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -185,9 +182,7 @@ std::string JsonString(const std::string& utf8) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7F) {
-                    char escape[7];
-                    std::snprintf(escape, sizeof escape, "\\u%04X", c);
-                    out += escape;
+                    out += "\\u" + HexDigits(c, 4);
                 } else {
                     out += ch;
                 }
