@@ -15,7 +15,8 @@ h1{font-size:1.5em;margin:0 0 .5em}h2{font-size:1.2em;margin:1.5em 0 .4em;border
 h3{font-size:1em;margin:1em 0 .3em}table{border-collapse:collapse;margin:.3em 0 .8em}
 th,td{border:1px solid #ccd;padding:2px 8px;text-align:left;vertical-align:top}
 th{background:#eef}td.n{text-align:right}code,.mono{font-family:ui-monospace,monospace;font-size:13px}
-tr.diff td,td.diff{background:#fff1c7}.onlyA{background:#fde2e2}.onlyB{background:#dcf3dc}
+tr.diff td,td.diff{background:#fff1c7}.onlyA,tr td.onlyA{background:#fde2e2}
+.onlyB,tr td.onlyB{background:#dcf3dc}tr td.diffn{background:#f5dd8c}th{white-space:nowrap}
 .same{color:#555}.tag{display:inline-block;padding:0 6px;border-radius:3px;font-size:12px}
 .tagA{background:#f7c5c5}.tagB{background:#bfe6bf}.tagD{background:#f5dd8c}.tagS{background:#e4e4ee}
 details{margin:.2em 0 .8em}summary{cursor:pointer})";
@@ -42,9 +43,11 @@ std::string ExtrasText(const Item& item) {
     return text;
 }
 
-std::string IdentityRow(const std::string& field, const std::string& a, const std::string& b) {
-    return std::string(a == b ? "<tr>" : "<tr class=\"diff\">") + "<th>" + HtmlEscape(field) +
-           "</th>" + Td(HtmlEscape(a)) + Td(HtmlEscape(b)) + "</tr>\n";
+// A row of both sides' values, marked when they differ (the file names never are).
+std::string IdentityRow(const std::string& field, const std::string& a, const std::string& b,
+                        bool mark = true) {
+    return std::string(a == b || !mark ? "<tr>" : "<tr class=\"diff\">") + "<th>" +
+           HtmlEscape(field) + "</th>" + Td(HtmlEscape(a)) + Td(HtmlEscape(b)) + "</tr>\n";
 }
 
 std::string SectionIdentity(const DepthSection& s) {
@@ -63,7 +66,7 @@ std::string SectionIdentity(const DepthSection& s) {
 
 std::string Identities(const Side& a, const Side& b) {
     std::string html = "<table><tr><th></th><th>A</th><th>B</th></tr>\n";
-    html += IdentityRow("report", a.fileName, b.fileName);
+    html += IdentityRow("report", a.fileName, b.fileName, false);
     html += IdentityRow("written by", "enumformats " + a.report->version,
                         "enumformats " + b.report->version);
     for (size_t i = 0; i < a.report->sections.size(); ++i) {
@@ -92,7 +95,7 @@ std::string Summary(const ReportDiff& diff) {
         for (const auto& f : s.identity) notes += f.field + " differs; ";
         html += std::string(s.Same() ? "<tr>" : "<tr class=\"diff\">") + "<th><a href=\"#d3d" +
                 std::to_string(s.bpp) + "\">D3D " + std::to_string(s.bpp) + "bpp</a></th>" +
-                Td(std::to_string(s.same.size()), "n") + CountCell(s.changed.size(), "n diff") +
+                Td(std::to_string(s.same.size()), "n") + CountCell(s.changed.size(), "n diffn") +
                 CountCell(s.onlyA.size(), "n onlyA") + CountCell(s.onlyB.size(), "n onlyB") +
                 Td(HtmlEscape(notes)) + "</tr>\n";
         same += s.same.size();
@@ -104,7 +107,7 @@ std::string Summary(const ReportDiff& diff) {
         html += std::string(l.Same() ? "<tr>" : "<tr class=\"diff\">") + "<th><a href=\"#d3dx" +
                 std::to_string(l.bpp) + l.surfaceClass + "\">D3DX " + std::to_string(l.bpp) +
                 "bpp " + l.surfaceClass + "</a></th>" + Td(std::to_string(l.both.size()), "n") +
-                Td("", "n") + CountCell(l.onlyA.size(), "n onlyA") +
+                Td("&ndash;", "n") + CountCell(l.onlyA.size(), "n onlyA") +
                 CountCell(l.onlyB.size(), "n onlyB") + Td(l.orderDiffers ? "other order" : "") +
                 "</tr>\n";
         same += l.both.size();
