@@ -107,6 +107,11 @@ bool ReadReportFile(const std::string& path, Report* report, std::string* error)
         *error = path + ": expected a report file, found a directory";
         return false;
     }
+    // A device or a pipe could block or never end; a report is a plain file.
+    if (!S_ISREG(info.st_mode)) {
+        *error = path + ": expected a report file, found a device or pipe";
+        return false;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         *error = path + ": expected a readable report file, found " + std::strerror(errno);

@@ -17,7 +17,8 @@ bool ReadReport(std::string_view bytes, const std::string& fileName, Report* rep
 // The largest document read; a larger file is refused (a report is some tens of kilobytes).
 constexpr size_t kMaxReportBytes = 16 * 1024 * 1024;
 
-// Reads the file at path: refuses a missing file, a directory, and more than kMaxReportBytes.
+// Reads the file at path: refuses a missing file, a directory, a device or pipe, and more
+// than kMaxReportBytes.
 bool ReadReportFile(const std::string& path, Report* report, std::string* error);
 
 }  // namespace report_reader

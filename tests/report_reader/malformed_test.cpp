@@ -172,6 +172,7 @@ TEST(Malformed, FilesThatAreNoReport) {
         {"missing", "missing.html",
          "missing.html: expected a report file, found No such file or directory"},
         {"a directory", ".", ".: expected a report file, found a directory"},
+        {"a device", "/dev/zero", "/dev/zero: expected a report file, found a device or pipe"},
         {"noise", "noise.html",
          "noise.html:1: expected the prolog line \"<!DOCTYPE HTML PUBLIC \\\"-//W3C//DTD HTML 4.0 "
          "Transitional//EN\\\">\\r\\n\", found "
