@@ -17,8 +17,8 @@ const DeviceLine kDeviceLines[] = {
     {"HAL", true},   {"TnL HAL", true}, {"unknown", true},
 };
 
-// The longest driver text: its field holds 512 bytes with the terminating NUL.
-constexpr size_t kDriverTextBytes = 511;
+// The longest driver text: a field of 512 bytes that a driver may fill without a NUL.
+constexpr size_t kDriverTextBytes = 512;
 
 uint32_t NumberLine(Cursor& in, const char* label, const char* what) {
     in.Expect(label, what);

@@ -56,6 +56,10 @@ TEST(Malformed, EachFaultIsNamedWhereItIs) {
         {"a lone lead byte in the description", Edit(rich, "Fake <Display>", "Fake \x82<Display>"),
          "doc.html:118: expected the D3DX device description in Shift-JIS, found the lead byte "
          "82 without a trail byte"},
+        {"a driver text longer than its field", Edit(rich, "fake3d.dll", std::string(513, 'x')),
+         "doc.html:17: expected the driver name of at most 512 bytes ending in "
+         "\"<br>\\r\\nVendorID: \", found "
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""},
         {"an unknown device type", Edit(rich, "device: HAL", "device: HAL2"),
          "doc.html:107: expected a device type (Ramp, RGB, Ref, Null, HAL, TnL HAL or unknown), "
          "found \"HAL2<br>\\r\\n\""},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report_reader/report_reader.h"
+#include "report_reader/shift_jis.h"
 #include "tests/report_reader/fixtures.h"
 #include "tests/support/document_check.h"
 
@@ -92,7 +93,11 @@ TEST(ReadReport, AgreesWithTheWholeDocumentCheck) {
     const struct {
         const char* name;
         std::string doc;
-    } cases[] = {{"rich", RichRun()}, {"wine32", Wine32()}, {"wine64", Wine64()}};
+    } cases[] = {{"rich", RichRun()},
+                 {"wine32", Wine32()},
+                 {"wine64", Wine64()},
+                 {"full fields", OddFullFields()},
+                 {"markup and Shift-JIS", OddMarkupShiftJis()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.doc.empty());
@@ -113,8 +118,24 @@ TEST(ReadReport, AgreesWithTheWholeDocumentCheck) {
             EXPECT_EQ(r.listings[i].names, summary.listings[i].items);
             EXPECT_EQ(r.listings[i].count, summary.listings[i].count);
         }
-        EXPECT_EQ(r.description, summary.deviceDescription);
+        // The checker keeps the document's Shift-JIS bytes; the model holds UTF-8.
+        EXPECT_EQ(r.description, report_reader::ShiftJisToUtf8(summary.deviceDescription));
     }
+}
+
+TEST(ReadReport, OddDriverTexts) {
+    const Report full = MustRead(OddFullFields());
+    ASSERT_TRUE(full.sections[0].identifier);
+    EXPECT_EQ(full.sections[0].identifier->description.size(), 512u);
+    EXPECT_EQ(full.sections[0].identifier->driver.size(), 512u);
+
+    const Report odd = MustRead(OddMarkupShiftJis());
+    ASSERT_TRUE(odd.sections[0].identifier);
+    // "テスト表示" in UTF-8: its Shift-JIS form has 0x5C as the trail byte of "表".
+    const std::string testDisplay = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE8\xA1\xA8\xE7\xA4\xBA";
+    EXPECT_EQ(odd.sections[0].identifier->description,
+              "<b>&amp; R&D</b>\r\nline two" + testDisplay);
+    EXPECT_EQ(odd.sections[0].identifier->driver, testDisplay + "&<");
 }
 
 // Documents another writer could produce in the same format: each is read, with the value
