@@ -77,17 +77,24 @@ std::optional<TextProblem> CheckShiftJis(std::string_view bytes) {
                 return TextProblem{
                     i, "the lead byte " + Hex(bytes.substr(i, 1)) + " without a trail byte"};
             }
-            if (!ShiftJisToUtf8(bytes.substr(i, 2))) {
-                return TextProblem{
-                    i, "the bytes " + Hex(bytes.substr(i, 2)) + ", which are no character"};
-            }
             i += 2;
         } else {
             return TextProblem{
                 i, "the byte " + Hex(bytes.substr(i, 1)) + ", which starts no character"};
         }
     }
-    return std::nullopt;
+    if (ShiftJisToUtf8(bytes)) return std::nullopt;
+    // Well-formed, yet the platform does not convert it: name the first pair it refuses.
+    for (i = 0; i < bytes.size(); ++i) {
+        if (IsLead(static_cast<unsigned char>(bytes[i]))) {
+            if (!ShiftJisToUtf8(bytes.substr(i, 2))) {
+                return TextProblem{
+                    i, "the bytes " + Hex(bytes.substr(i, 2)) + ", which are no character"};
+            }
+            ++i;
+        }
+    }
+    return TextProblem{0, "text that does not convert"};
 }
 
 }  // namespace report_reader

@@ -8,9 +8,10 @@
 namespace report_reader {
 
 std::optional<std::string> ShiftJisToUtf8(std::string_view bytes) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
+    // One converter for the whole process, reset before each text.
+    static const iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string input(bytes);
     char* in = input.data();
     size_t inLeft = input.size();
@@ -19,7 +20,6 @@ std::optional<std::string> ShiftJisToUtf8(std::string_view bytes) {
     char* outPtr = buffer.data();
     size_t outLeft = buffer.size();
     const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
     if (result == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
     buffer.resize(buffer.size() - outLeft);
     return buffer;
