@@ -188,6 +188,52 @@ TEST(Diff, AnItemRemovedIsThatItemOnlyInA) {
               std::string::npos);
 }
 
+// What else counts as a difference, and what does not.
+TEST(Diff, IdentityOrderAndVersion) {
+    const std::string rich = Rich();
+    const std::string r565 =
+        rich.substr(rich.find("<li>D3DX_SF_R5G6B5"),
+                    rich.find("<li>D3DX_SF_A8R8G8B8") - rich.find("<li>D3DX_SF_R5G6B5"));
+    std::string swapped = rich;
+    swapped.erase(swapped.find(r565), r565.size());
+    swapped.insert(swapped.find("<li>D3DX_SF_R8G8B8"), r565);
+    const auto edit = [&rich](const std::string& from, const std::string& to) {
+        std::string doc = rich;
+        doc.replace(doc.find(from), from.size(), to);
+        return doc;
+    };
+    const struct {
+        const char* name;
+        std::string b;
+        int exitCode;
+        const char* line;  // the 16-bpp section's summary line
+    } cases[] = {
+        {"two items swapped", swapped, 1,
+         "D3D 16bpp: 11 in both (0 with other values), 0 only in A, 0 only in B, other order"},
+        {"another vendor", edit("VendorID: 00001234", "VendorID: 000010DE"), 1,
+         "D3D 16bpp: 11 in both (0 with other values), 0 only in A, 0 only in B, VendorID "
+         "differs"},
+        {"another mask of a named format",
+         edit("R:0000F800 G:000007E0 B:0000001F\r\n<br>\r\n<span "
+              "class=mask>****************RRRRRGGGGGGBBBBB",
+              "R:0000F000 G:000007E0 B:0000001F\r\n<br>\r\n<span "
+              "class=mask>****************RRRR*GGGGGGBBBBB"),
+         1, "D3D 16bpp: 11 in both (1 with other values), 0 only in A, 0 only in B"},
+        {"another mask of an unknown format",
+         edit("Z:16 bpp\r\n0000FFFF\r\n<br>\r\n<span class=mask>****************ZZZZZZZZZZZZZZZZ",
+              "Z:16 bpp\r\n0000FFFE\r\n<br>\r\n<span class=mask>****************ZZZZZZZZZZZZZZZ*"),
+         1, "D3D 16bpp: 10 in both (0 with other values), 1 only in A, 1 only in B"},
+        {"another writer's version", edit("enumformats 1.0.0", "enumformats 1.1.0"), 0,
+         "D3D 16bpp: 11 in both (0 with other values), 0 only in A, 0 only in B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Compared d = Diff(rich, c.b);
+        EXPECT_EQ(d.run.exitCode, c.exitCode) << d.run.err;
+        EXPECT_EQ(SummaryLine(Lines(d.run.out), "D3D 16bpp"), c.line);
+    }
+}
+
 // Everything the reports bring is escaped on the page: the fixture's texts hold markup.
 TEST(Diff, PageEscapesTheReportsTexts) {
     const Compared c = Diff(Rich(), Wine32());
