@@ -202,13 +202,16 @@ std::string SectionPart(const SectionDiff& s) {
                 "</h3>\n" + ItemTable(s.onlyB, "onlyB");
     }
     html += ChangedPairs(s.changed);
-    return html + SameList(s.same);
+    if (s.same.empty() && s.changed.empty() && s.onlyA.empty() && s.onlyB.empty()) {
+        return html + "<p class=\"same\">no formats in either report</p>\n";
+    }
+    return s.same.empty() ? html : html + SameList(s.same);
 }
 
 std::string NameList(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
-    return HtmlEscape(text);
+    return names.empty() ? "<span class=\"same\">(none)</span>" : HtmlEscape(text);
 }
 
 std::string ListingPart(const ListingDiff& l) {
