@@ -1,0 +1,199 @@
+#include "compare/report_diff.h"
+
+#include <algorithm>
+
+#include "compare/report_json.h"
+
+namespace compare {
+
+namespace {
+
+using report_reader::DepthSection;
+using report_reader::Identifier;
+using report_reader::Listing;
+using report_reader::Report;
+
+// True when the b positions of the pairs, taken in a's order, do not rise.
+bool OutOfOrder(std::vector<std::pair<size_t, size_t>> pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t i = 1; i < pairs.size(); ++i) {
+        if (pairs[i].second < pairs[i - 1].second) return true;
+    }
+    return false;
+}
+
+void Note(std::vector<FieldDifference>* out, const std::string& field, const std::string& a,
+          const std::string& b) {
+    if (a != b) out->push_back({field, a, b});
+}
+
+std::string VersionText(const Identifier& id) {
+    return std::to_string(id.version[0]) + "." + std::to_string(id.version[1]) + "." +
+           std::to_string(id.version[2]) + "." + std::to_string(id.version[3]);
+}
+
+std::string FailureText(const DepthSection& s) {
+    if (s.contextFailed) return "D3DXCreateContextEx failed.";
+    if (s.getCapsFailed) return "GetCaps failed.";
+    return "";
+}
+
+void CompareIdentity(const DepthSection& a, const DepthSection& b, SectionDiff* out) {
+    Note(&out->identity, "failure", FailureText(a), FailureText(b));
+    Note(&out->identity, "device", a.device, b.device);
+    const Identifier none;
+    const Identifier& ia = a.identifier ? *a.identifier : none;
+    const Identifier& ib = b.identifier ? *b.identifier : none;
+    Note(&out->identity, "identification", a.identifier ? "present" : "absent",
+         b.identifier ? "present" : "absent");
+    Note(&out->identity, "description", ia.description, ib.description);
+    Note(&out->identity, "driver", ia.driver, ib.driver);
+    Note(&out->identity, "VendorID", Hex8(ia.vendorId), Hex8(ib.vendorId));
+    Note(&out->identity, "DeviceID", Hex8(ia.deviceId), Hex8(ib.deviceId));
+    Note(&out->identity, "SubSysID", Hex8(ia.subSysId), Hex8(ib.subSysId));
+    Note(&out->identity, "Revision", Hex8(ia.revision), Hex8(ib.revision));
+    Note(&out->identity, "version", VersionText(ia), VersionText(ib));
+}
+
+SectionDiff CompareSection(const DepthSection& a, const DepthSection& b) {
+    SectionDiff out;
+    out.bpp = a.bpp;
+    CompareIdentity(a, b, &out);
+    const size_t none = static_cast<size_t>(-1);
+    std::vector<size_t> partner(a.items.size(), none);
+    std::vector<bool> taken(b.items.size(), false);
+    // First the whole record, then (for named formats) the name alone.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            if (partner[i] != none) continue;
+            const Item& item = a.items[i];
+            if (pass == 1 && item.name == "D3DX_SF_UNKNOWN") continue;
+            for (size_t j = 0; j < b.items.size(); ++j) {
+                if (taken[j]) continue;
+                const bool match =
+                    pass == 0 ? item.SameRecord(b.items[j]) : item.name == b.items[j].name;
+                if (match) {
+                    partner[i] = j;
+                    taken[j] = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        if (partner[i] == none) {
+            out.onlyA.push_back(&a.items[i]);
+            continue;
+        }
+        const Item& ia = a.items[i];
+        const Item& ib = b.items[partner[i]];
+        const ItemPair pair{&ia, &ib, !ia.SameRecord(ib), ia.probes != ib.probes};
+        (pair.recordDiffers || pair.probesDiffer ? out.changed : out.same).push_back(pair);
+        pairs.emplace_back(i, partner[i]);
+    }
+    for (size_t j = 0; j < b.items.size(); ++j) {
+        if (!taken[j]) out.onlyB.push_back(&b.items[j]);
+    }
+    out.orderDiffers = OutOfOrder(pairs);
+    return out;
+}
+
+ListingDiff CompareListing(const Listing& a, const Listing& b) {
+    ListingDiff out;
+    out.bpp = a.bpp;
+    out.surfaceClass = a.surfaceClass;
+    std::vector<bool> taken(b.names.size(), false);
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < a.names.size(); ++i) {
+        bool found = false;
+        for (size_t j = 0; j < b.names.size() && !found; ++j) {
+            if (!taken[j] && a.names[i] == b.names[j]) {
+                taken[j] = true;
+                found = true;
+                pairs.emplace_back(i, j);
+            }
+        }
+        (found ? out.both : out.onlyA).push_back(a.names[i]);
+    }
+    for (size_t j = 0; j < b.names.size(); ++j) {
+        if (!taken[j]) out.onlyB.push_back(b.names[j]);
+    }
+    out.orderDiffers = OutOfOrder(pairs);
+    return out;
+}
+
+}  // namespace
+
+bool ReportDiff::Same() const {
+    return description.empty() &&
+           std::all_of(sections.begin(), sections.end(),
+                       [](const SectionDiff& s) { return s.Same(); }) &&
+           std::all_of(listings.begin(), listings.end(),
+                       [](const ListingDiff& l) { return l.Same(); });
+}
+
+ReportDiff CompareReports(const Report& a, const Report& b) {
+    ReportDiff diff;
+    for (size_t i = 0; i < diff.sections.size(); ++i) {
+        diff.sections[i] = CompareSection(a.sections[i], b.sections[i]);
+    }
+    const auto description = [](const Report& r) {
+        return r.descriptionFailed ? std::string("D3DXGetDeviceDescription failed.")
+                                   : r.description;
+    };
+    Note(&diff.description, "D3DX description", description(a), description(b));
+    for (size_t i = 0; i < diff.listings.size(); ++i) {
+        diff.listings[i] = CompareListing(a.listings[i], b.listings[i]);
+    }
+    return diff;
+}
+
+std::string MaskText(const Item& item) {
+    std::string text;
+    for (const auto& line : item.masks) {
+        if (!text.empty()) text += ' ';
+        text += line.letter + ":" + Hex8(line.mask);
+    }
+    return text;
+}
+
+std::string FourCCText(const Item& item) {
+    if (!item.fourCC) return "";
+    std::string text;
+    for (char ch : *item.fourCC) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += ch;
+        } else {
+            text += "\\x" + HexDigits(c, 2);
+        }
+    }
+    return text;
+}
+
+std::string SummaryText(const ReportDiff& diff) {
+    std::string text;
+    for (const SectionDiff& s : diff.sections) {
+        text += "D3D " + std::to_string(s.bpp) +
+                "bpp: " + std::to_string(s.same.size() + s.changed.size()) + " in both (" +
+                std::to_string(s.changed.size()) + " with other values), " +
+                std::to_string(s.onlyA.size()) + " only in A, " + std::to_string(s.onlyB.size()) +
+                " only in B";
+        if (s.orderDiffers) text += ", other order";
+        for (const FieldDifference& f : s.identity) text += ", " + f.field + " differs";
+        text += "\n";
+    }
+    if (!diff.description.empty()) text += "D3DX description differs\n";
+    for (const ListingDiff& l : diff.listings) {
+        text += "D3DX " + std::to_string(l.bpp) + "bpp " + l.surfaceClass + ": " +
+                std::to_string(l.both.size()) + " in both, " + std::to_string(l.onlyA.size()) +
+                " only in A, " + std::to_string(l.onlyB.size()) + " only in B";
+        if (l.orderDiffers) text += ", other order";
+        text += "\n";
+    }
+    text += diff.Same() ? "same\n" : "differ\n";
+    return text;
+}
+
+}  // namespace compare

@@ -1,0 +1,226 @@
+#include "compare/report_json.h"
+
+namespace compare {
+
+namespace {
+
+using report_reader::DepthSection;
+using report_reader::Identifier;
+using report_reader::Item;
+using report_reader::Listing;
+using report_reader::Report;
+
+// Builds indented JSON in a fixed order: each Key/Open/Value call follows the previous one.
+class Writer {
+  public:
+    std::string Take() { return std::move(out_) + "\n"; }
+
+    void Open(const char* key, char bracket) {
+        Begin(key);
+        out_ += bracket;
+        first_ = true;
+        ++depth_;
+    }
+    void Close(char bracket) {
+        --depth_;
+        if (!first_) Newline();
+        out_ += bracket;
+        first_ = false;
+    }
+    void Raw(const char* key, const std::string& json) {
+        Begin(key);
+        out_ += json;
+    }
+    void String(const char* key, const std::string& text) { Raw(key, JsonString(text)); }
+    void Number(const char* key, long long value) { Raw(key, std::to_string(value)); }
+    void Null(const char* key) { Raw(key, "null"); }
+
+  private:
+    void Newline() {
+        out_ += '\n';
+        out_.append(static_cast<size_t>(depth_) * 2, ' ');
+    }
+    void Begin(const char* key) {
+        if (depth_ > 0) {
+            if (!first_) out_ += ',';
+            Newline();
+        }
+        first_ = false;
+        if (key) out_ += JsonString(key) + ": ";
+    }
+
+    std::string out_;
+    int depth_ = 0;
+    bool first_ = true;
+};
+
+// A FourCC's bytes are not text: printable ASCII stands as itself, anything else as U+FFFD;
+// "bytes" keeps them exactly.
+void WriteFourCC(Writer& w, const Item& item) {
+    if (!item.fourCC) {
+        w.Null("fourcc");
+        return;
+    }
+    std::string text, hex;
+    for (char ch : *item.fourCC) {
+        const auto c = static_cast<unsigned char>(ch);
+        text += (c >= 0x20 && c < 0x7F) ? std::string(1, ch) : std::string("\xEF\xBF\xBD");
+        hex += HexDigits(c, 2);
+    }
+    w.Open("fourcc", '{');
+    w.String("text", text);
+    w.String("bytes", hex);
+    w.Close('}');
+}
+
+void WriteItem(Writer& w, const Item& item) {
+    w.Open(nullptr, '{');
+    w.String("name", item.name);
+    w.Number("bpp", item.bitCount);
+    w.Open("masks", '[');
+    // One short object per line: {"letter": "R", "mask": "00FF0000"}.
+    for (const auto& line : item.masks) {
+        w.Raw(nullptr, "{\"letter\": " + JsonString(line.letter) +
+                           ", \"mask\": " + JsonString(Hex8(line.mask)) + "}");
+    }
+    w.Close(']');
+    if (item.zBitDepth) {
+        w.Number("z_bpp", *item.zBitDepth);
+    } else {
+        w.Null("z_bpp");
+    }
+    WriteFourCC(w, item);
+    w.Open("flags", '[');
+    for (const std::string& word : item.flagWords) w.String(nullptr, word);
+    w.Close(']');
+    w.String("picture", item.picture);
+    w.Open("probes", '{');
+    for (const auto& probe : item.probes) {
+        w.String(report_reader::TestColourName(probe.colour).c_str(), Hex8(probe.value));
+    }
+    w.Close('}');
+    w.Close('}');
+}
+
+void WriteIdentifier(Writer& w, const Identifier& id) {
+    w.Open("identifier", '{');
+    w.String("description", id.description);
+    w.String("driver", id.driver);
+    w.String("vendor_id", Hex8(id.vendorId));
+    w.String("device_id", Hex8(id.deviceId));
+    w.String("subsys_id", Hex8(id.subSysId));
+    w.String("revision", Hex8(id.revision));
+    w.String("version", std::to_string(id.version[0]) + "." + std::to_string(id.version[1]) + "." +
+                            std::to_string(id.version[2]) + "." + std::to_string(id.version[3]));
+    w.Close('}');
+}
+
+void WriteSection(Writer& w, const DepthSection& section) {
+    w.Open(nullptr, '{');
+    w.Number("bpp", section.bpp);
+    if (section.contextFailed) {
+        w.String("failure", "D3DXCreateContextEx failed.");
+    } else if (section.getCapsFailed) {
+        w.String("failure", "GetCaps failed.");
+    } else {
+        w.Null("failure");
+    }
+    if (section.device.empty()) {
+        w.Null("device");
+    } else {
+        w.String("device", section.device);
+    }
+    if (section.identifier) {
+        WriteIdentifier(w, *section.identifier);
+    } else {
+        w.Null("identifier");
+    }
+    w.Open("items", '[');
+    for (const Item& item : section.items) WriteItem(w, item);
+    w.Close(']');
+    w.Close('}');
+}
+
+void WriteListing(Writer& w, const Listing& listing) {
+    w.Open(nullptr, '{');
+    w.String("class", listing.surfaceClass);
+    w.Number("count", listing.count);
+    w.Open("names", '[');
+    for (const std::string& name : listing.names) w.String(nullptr, name);
+    w.Close(']');
+    w.Close('}');
+}
+
+}  // namespace
+
+std::string HexDigits(uint32_t value, int digits) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text(static_cast<size_t>(digits), '0');
+    for (size_t i = text.size(); i-- > 0; value >>= 4) text[i] = kHex[value & 15];
+    return text;
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u" + HexDigits(c, 4);
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string ReportJson(const Report& report) {
+    Writer w;
+    w.Open(nullptr, '{');
+    w.String("program_version", report.version);
+    w.Open("d3d", '[');
+    for (const DepthSection& section : report.sections) WriteSection(w, section);
+    w.Close(']');
+    w.Open("d3dx", '{');
+    if (report.descriptionFailed) {
+        w.Null("description");
+        w.String("failure", "D3DXGetDeviceDescription failed.");
+    } else {
+        w.String("description", report.description);
+        w.Null("failure");
+    }
+    w.Open("modes", '[');
+    for (size_t mode = 0; mode < report_reader::kDepths.size(); ++mode) {
+        w.Open(nullptr, '{');
+        w.Number("bpp", report_reader::kDepths[mode]);
+        w.Open("classes", '[');
+        for (size_t c = 0; c < report_reader::kSurfaceClasses.size(); ++c) {
+            WriteListing(w, report.listings[mode * report_reader::kSurfaceClasses.size() + c]);
+        }
+        w.Close(']');
+        w.Close('}');
+    }
+    w.Close(']');
+    w.Close('}');
+    w.Close('}');
+    return w.Take();
+}
+
+}  // namespace compare

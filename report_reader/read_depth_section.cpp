@@ -1,0 +1,88 @@
+// A depth section of the D3D method: heading, the context's failure line or the device line
+// with the driver identification, and the list of enumerated formats.
+#include <string>
+
+#include "report_reader/parts.h"
+
+namespace report_reader {
+
+namespace {
+
+struct DeviceLine {
+    const char* name;
+    bool identified;  // a hardware (or unknown) device: the identification may follow
+};
+const DeviceLine kDeviceLines[] = {
+    {"Ramp", false}, {"RGB", false},    {"Ref", false},    {"Null", false},
+    {"HAL", true},   {"TnL HAL", true}, {"unknown", true},
+};
+
+// The longest driver text: a field of 512 bytes that a driver may fill without a NUL.
+constexpr size_t kDriverTextBytes = 512;
+
+uint32_t NumberLine(Cursor& in, const char* label, const char* what) {
+    in.Expect(label, what);
+    const uint32_t value = in.Hex8(what);
+    in.Expect("<br>\r\n", "the end of the identification line");
+    return value;
+}
+
+}  // namespace
+
+void ReadIdentifier(Cursor& in, Identifier* identifier) {
+    in.Expect("description: ", "the driver description line");
+    // A driver text may hold any bytes, markup included: it ends where the next line begins.
+    identifier->description =
+        ReadPlatformText(in, "<br>\r\ndriver: ", kDriverTextBytes, "the driver description");
+    in.Expect("<br>\r\ndriver: ", "the driver line");
+    identifier->driver =
+        ReadPlatformText(in, "<br>\r\nVendorID: ", kDriverTextBytes, "the driver name");
+    in.Expect("<br>\r\n", "the end of the driver line");
+    identifier->vendorId = NumberLine(in, "VendorID: ", "the vendor ID");
+    identifier->deviceId = NumberLine(in, "DeviceID: ", "the device ID");
+    identifier->subSysId = NumberLine(in, "SubSysID: ", "the subsystem ID");
+    identifier->revision = NumberLine(in, "Revision: ", "the revision");
+    in.Expect("version: ", "the driver version line");
+    for (size_t part = 0; part < identifier->version.size(); ++part) {
+        if (part > 0) in.Expect(".", "the dot between version parts");
+        identifier->version[part] =
+            static_cast<uint16_t>(in.Decimal("a driver version part", 0, 65535));
+    }
+    in.Expect("<br>\r\n", "the end of the driver version line");
+}
+
+void ReadDepthSection(Cursor& in, int bpp, DepthSection* section) {
+    section->bpp = bpp;
+    section->line = in.Line();
+    in.Expect("<h3>640x480 " + std::to_string(bpp) + "bpp</h3>\r\n", "the depth-section heading");
+    if (in.Accept("<div>D3DXCreateContextEx failed.</div>\r\n")) {
+        section->contextFailed = true;
+        return;
+    }
+    if (in.Accept("device: ")) {
+        const DeviceLine* device = nullptr;
+        for (const DeviceLine& line : kDeviceLines) {
+            if (in.Accept(std::string(line.name) + "<br>\r\n")) {
+                device = &line;
+                break;
+            }
+        }
+        if (!device) {
+            in.Fail(in.Pos(), "a device type (Ramp, RGB, Ref, Null, HAL, TnL HAL or unknown)");
+        }
+        section->device = device->name;
+        if (device->identified && in.Peek("description: ")) {
+            section->identifier.emplace();
+            ReadIdentifier(in, &*section->identifier);
+        }
+    }
+    in.Expect("<ul>\r\n", "the start of the format list");
+    while (in.Peek("<li>")) {
+        section->items.emplace_back();
+        ReadItem(in, &section->items.back());
+    }
+    if (in.Accept("<div>GetCaps failed.</div>\r\n")) section->getCapsFailed = true;
+    in.Expect("</ul>\r\n", "the end of the format list");
+}
+
+}  // namespace report_reader

@@ -1,0 +1,150 @@
+// The frame of the document: prolog, the two method headings, the sections and listings in
+// their fixed order, the epilog, and nothing after it.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "report_reader/parts.h"
+#include "report_reader/report_reader.h"
+#include "report_reader/shift_jis.h"
+
+namespace report_reader {
+
+std::string TestColourName(uint32_t colour) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string name = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(colour >> shift) & 15];
+    return name;
+}
+
+std::string ReadPlatformText(Cursor& in, std::string_view terminator, size_t maxBytes,
+                             const char* what) {
+    const size_t start = in.Pos();
+    const std::string_view bytes = in.TextBefore(terminator, maxBytes, what);
+    if (const std::optional<TextProblem> problem = CheckShiftJis(bytes)) {
+        in.Fail(start + problem->offset, std::string(what) + " in Shift-JIS", problem->what);
+    }
+    std::optional<std::string> utf8 = ShiftJisToUtf8(bytes);
+    if (!utf8) in.Fail(start, std::string(what) + " in Shift-JIS", "text that does not convert");
+    return *utf8;
+}
+
+std::string ReadProlog(Cursor& in) {
+    in.Expect(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
+        "<html lang=\"ja\">\r\n"
+        "<head>\r\n"
+        " <meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">\r\n"
+        " <title>Surface Format Enumeration on DirectX 7.0</title>\r\n"
+        " <link rel=\"stylesheet\" type=\"text/css\" href=\"enumeration.css\">\r\n"
+        "</head>\r\n"
+        "\r\n"
+        "<body>\r\n"
+        "<h1>Surface Format Enumeration on DirectX 7.0</h1>\r\n"
+        "<div class=copyright align=right>enumformats ",
+        "the prolog line");
+    const size_t start = in.Pos();
+    const std::string_view version = in.TextBefore("</div>\r\n", 64, "the program's version");
+    for (size_t i = 0; i < version.size(); ++i) {
+        const auto c = static_cast<unsigned char>(version[i]);
+        if (c < 0x20 || c >= 0x7F || c == '<') {
+            in.Fail(start + i, "a version of printable ASCII");
+        }
+    }
+    if (version.empty()) in.Fail(start, "the program's version");
+    in.Expect("</div>\r\n", "the end of the version line");
+    return std::string(version);
+}
+
+namespace {
+
+void ReadDocument(Cursor& in, Report* report) {
+    report->version = ReadProlog(in);
+    in.Expect("<hr>\r\n<h2>D3D method</h2>\r\n", "the D3D-method heading");
+    for (size_t i = 0; i < kDepths.size(); ++i) {
+        ReadDepthSection(in, kDepths[i], &report->sections[i]);
+    }
+    in.Expect("<hr>\r\n<h2>D3DX method</h2>\r\n", "the D3DX-method heading");
+    ReadDescription(in, report);
+    size_t index = 0;
+    for (int bpp : kDepths) {
+        const std::string heading = "\r\n<h3>640x480 " + std::to_string(bpp) + "bpp</h3>\r\n";
+        in.Expect(heading, "the D3DX mode heading");
+        for (const char* surfaceClass : kSurfaceClasses) {
+            ReadListing(in, bpp, surfaceClass, &report->listings[index++]);
+        }
+    }
+    in.Expect("<hr></body></html>\r\n", "the epilog");
+    if (!in.AtEnd()) in.Fail(in.Pos(), "the end of file after the epilog");
+}
+
+}  // namespace
+
+bool ReadReport(std::string_view bytes, const std::string& fileName, Report* report,
+                std::string* error) {
+    Cursor in(bytes, fileName);
+    Report read;
+    try {
+        ReadDocument(in, &read);
+    } catch (const ReadError& e) {
+        *error = e.what();
+        return false;
+    }
+    *report = std::move(read);
+    return true;
+}
+
+bool ReadReportFile(const std::string& path, Report* report, std::string* error) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        *error = path + ": expected a report file, found " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        *error = path + ": expected a report file, found a directory";
+        return false;
+    }
+    // A device or a pipe could block or never end; a report is a plain file.
+    if (!S_ISREG(info.st_mode)) {
+        *error = path + ": expected a report file, found a device or pipe";
+        return false;
+    }
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        *error = path + ": expected a readable report file, found " + std::strerror(errno);
+        return false;
+    }
+    // One byte more than the limit tells a file that is too large from one that fits.
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() <= kMaxReportBytes) {
+        const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    if (std::ferror(file.get())) {
+        *error = path + ": expected a readable report file, found a read error";
+        return false;
+    }
+    if (bytes.size() > kMaxReportBytes) {
+        // A document this large is refused where its reading first fails, or for its size.
+        bytes.resize(kMaxReportBytes);
+        Report ignored;
+        std::string first;
+        if (!ReadReport(bytes, path, &ignored, &first) &&
+            first.find("found end of file") == std::string::npos &&
+            first.find("and the end of file") == std::string::npos) {
+            *error = first;
+        } else {
+            *error = path + ": expected a report of at most " + std::to_string(kMaxReportBytes) +
+                     " bytes, found a larger file";
+        }
+        return false;
+    }
+    return ReadReport(bytes, path, report, error);
+}
+
+}  // namespace report_reader

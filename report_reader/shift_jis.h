@@ -1,0 +1,30 @@
+// The document's texts are Shift-JIS (code page 932). These check a text's bytes and convert
+// it to UTF-8; the conversion itself is the platform's (iconv, or the Windows code pages).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace report_reader {
+
+struct TextProblem {
+    size_t offset;     // of the first byte that is wrong
+    std::string what;  // what was found there, for "expected Shift-JIS text, found ..."
+};
+
+// Empty when the bytes are well-formed Shift-JIS that the platform converts. Refused: a NUL,
+// a byte that starts no character (0x80, 0xA0, 0xFD to 0xFF), a lead byte without its trail
+// byte, a pair that has no character, and text that is valid UTF-8 holding non-ASCII
+// characters (a UTF-8 text where Shift-JIS belongs is far likelier than such Shift-JIS).
+std::optional<TextProblem> CheckShiftJis(std::string_view bytes);
+
+// The UTF-8 form of well-formed Shift-JIS (CheckShiftJis found nothing); empty optional when
+// the platform cannot convert it.
+std::optional<std::string> ShiftJisToUtf8(std::string_view bytes);
+
+// True when bytes are valid UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsUtf8(std::string_view bytes);
+
+}  // namespace report_reader

@@ -1,0 +1,28 @@
+// Shift-JIS to UTF-8 with iconv's CP932 (glibc's table of code page 932).
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "report_reader/shift_jis.h"
+
+namespace report_reader {
+
+std::optional<std::string> ShiftJisToUtf8(std::string_view bytes) {
+    // One converter for the whole process, reset before each text.
+    static const iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string input(bytes);
+    char* in = input.data();
+    size_t inLeft = input.size();
+    // Three UTF-8 bytes per character at most, and a Shift-JIS character takes one or two.
+    std::string buffer(input.size() * 3 + 4, '\0');
+    char* outPtr = buffer.data();
+    size_t outLeft = buffer.size();
+    const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    if (result == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+    buffer.resize(buffer.size() - outLeft);
+    return buffer;
+}
+
+}  // namespace report_reader

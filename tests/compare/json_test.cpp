@@ -1,0 +1,147 @@
+// enumformats-compare json: the JSON of our reports holds every item, mask and probe value of
+// the document, in the documented key order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compare/compare_support.h"
+#include "tests/compare/json_value.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+struct Document {
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<Document> OurReports() {
+    return {{"software display", SoftwareDisplayReport()},
+            {"rich", files::ReadFile(REPORT_FIXTURES "/rich_run.html")},
+            {"wine32", files::ReadFile(READER_FIXTURES "/wine32_24bpp.html")},
+            {"wine64", files::ReadFile(READER_FIXTURES "/wine64_24bpp.html")}};
+}
+
+JsonValue JsonOf(const std::string& doc) {
+    files::ScopedWorkingDirectory dir;
+    files::WriteFile("result.html", doc);
+    const RunResult run = RunCompare({"json", "result.html"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    JsonValue json;
+    std::string error;
+    EXPECT_TRUE(ParseJson(run.out, &json, &error)) << error;
+    return json;
+}
+
+// The "X:HHHHHHHH" mask lines of an item's record, and the unlabelled depth masks as "Z:".
+std::vector<std::string> MaskTokens(const std::string& record) {
+    std::vector<std::string> tokens;
+    size_t line = record.find("\r\n") + 2;  // after the bit-count line
+    while (line < record.size()) {
+        size_t end = record.find("\r\n", line);
+        if (end == std::string::npos) break;
+        const std::string l = record.substr(line, end - line);
+        line = end + 2;
+        if (l.rfind("Z:", 0) == 0 || l.rfind("FourCC:", 0) == 0) continue;
+        if (l.size() == 8) {
+            tokens.push_back("Z:" + l);
+            continue;
+        }
+        size_t at = 0;
+        while ((at = l.find(':', at)) != std::string::npos) {
+            const size_t start = l.rfind(' ', at) == std::string::npos ? 0 : l.rfind(' ', at) + 1;
+            tokens.push_back(l.substr(start, at - start) + ":" + l.substr(at + 1, 8));
+            ++at;
+        }
+    }
+    return tokens;
+}
+
+TEST(Json, HoldsEveryItemMaskAndProbeValue) {
+    for (const Document& d : OurReports()) {
+        SCOPED_TRACE(d.name);
+        ASSERT_FALSE(d.bytes.empty());
+        const ScannedReport scanned = Scan(d.bytes);
+        const JsonValue json = JsonOf(d.bytes);
+        ASSERT_EQ(json["d3d"].items.size(), 3u);
+        size_t probes = 0;
+        for (size_t s = 0; s < 3; ++s) {
+            const JsonValue& items = json["d3d"][s]["items"];
+            ASSERT_EQ(items.items.size(), scanned.sections[s].size());
+            for (size_t i = 0; i < items.items.size(); ++i) {
+                const ScannedItem& expected = scanned.sections[s][i];
+                const JsonValue& item = items[i];
+                SCOPED_TRACE(expected.name);
+                EXPECT_EQ(item["name"].text, expected.name);
+                EXPECT_EQ(expected.record.find(
+                              std::to_string(static_cast<long>(item["bpp"].number)) + " bpp\r\n"),
+                          expected.name.size() + 12);
+                std::vector<std::string> masks;
+                for (const JsonValue& m : item["masks"].items) {
+                    masks.push_back(m["letter"].text + ":" + m["mask"].text);
+                }
+                EXPECT_EQ(masks, MaskTokens(expected.record));
+                EXPECT_NE(
+                    expected.record.find("<span class=mask>" + item["picture"].text + "</span>"),
+                    std::string::npos);
+                std::vector<std::string> lines;
+                for (const auto& p : item["probes"].members) {
+                    lines.push_back(p.first + " => " + p.second.text);
+                }
+                EXPECT_EQ(lines, expected.probeLines);
+                probes += lines.size();
+            }
+        }
+        std::vector<std::vector<std::string>> names;
+        for (const JsonValue& mode : json["d3dx"]["modes"].items) {
+            for (const JsonValue& c : mode["classes"].items) {
+                names.emplace_back();
+                for (const JsonValue& n : c["names"].items) names.back().push_back(n.text);
+                EXPECT_EQ(static_cast<size_t>(c["count"].number), names.back().size());
+            }
+        }
+        ASSERT_EQ(names.size(), scanned.listings.size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(scanned.listings[i].heading);
+            EXPECT_EQ(names[i], scanned.listings[i].names);
+        }
+        // Our real runs probe something in every report.
+        EXPECT_GT(probes, 0u);
+    }
+}
+
+TEST(Json, KeysComeInTheDocumentedOrder) {
+    const JsonValue json = JsonOf(files::ReadFile(REPORT_FIXTURES "/rich_run.html"));
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(json.Keys(), (Keys{"program_version", "d3d", "d3dx"}));
+    EXPECT_EQ(json["d3d"][0].Keys(), (Keys{"bpp", "failure", "device", "identifier", "items"}));
+    EXPECT_EQ(json["d3d"][0]["identifier"].Keys(),
+              (Keys{"description", "driver", "vendor_id", "device_id", "subsys_id", "revision",
+                    "version"}));
+    EXPECT_EQ(json["d3d"][0]["items"][0].Keys(),
+              (Keys{"name", "bpp", "masks", "z_bpp", "fourcc", "flags", "picture", "probes"}));
+    EXPECT_EQ(json["d3d"][0]["items"][5]["fourcc"].Keys(), (Keys{"text", "bytes"}));
+    EXPECT_EQ(json["d3dx"].Keys(), (Keys{"description", "failure", "modes"}));
+    EXPECT_EQ(json["d3dx"]["modes"][0].Keys(), (Keys{"bpp", "classes"}));
+    EXPECT_EQ(json["d3dx"]["modes"][0]["classes"][0].Keys(), (Keys{"class", "count", "names"}));
+    // Failures and absent parts as the document has them.
+    EXPECT_EQ(json["d3d"][1]["failure"].text, "D3DXCreateContextEx failed.");
+    EXPECT_EQ(json["d3d"][1]["device"].kind, JsonValue::kNull);
+    EXPECT_EQ(json["d3d"][2]["failure"].text, "GetCaps failed.");
+    EXPECT_EQ(json["d3d"][2]["identifier"].kind, JsonValue::kNull);
+    EXPECT_EQ(json["d3d"][0]["items"][6]["fourcc"]["bytes"].text, "5956");
+    EXPECT_EQ(json["d3d"][0]["identifier"]["description"].text, "Fake 3D <Accelerator> & Co");
+}
+
+// Shift-JIS driver texts come out as UTF-8, control bytes escaped.
+TEST(Json, TextsAreUtf8) {
+    std::string doc = files::ReadFile(REPORT_FIXTURES "/rich_run.html");
+    const std::string from = "fake3d.dll";
+    doc.replace(doc.find(from), from.size(), "\x95\x57\x8F\x80\t\"q\"");
+    const JsonValue json = JsonOf(doc);
+    EXPECT_EQ(json["d3d"][0]["identifier"]["driver"].text, "\xE6\xA8\x99\xE6\xBA\x96\t\"q\"");
+}
+
+}  // namespace

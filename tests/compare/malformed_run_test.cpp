@@ -1,0 +1,99 @@
+// Inputs that are no report, and wrong command lines: exit 2 and one line on standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/compare/compare_support.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+size_t LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+TEST(MalformedRun, EachInputGivesExitTwoAndOneLine) {
+    files::ScopedWorkingDirectory dir;
+    const std::string rich = files::ReadFile(REPORT_FIXTURES "/rich_run.html");
+    std::string lf = rich;
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+    std::string utf8 = rich;
+    utf8.replace(utf8.find("fake3d.dll"), 10, "f\xC3\xA9.dll");
+    std::string wrongByte = rich;
+    wrongByte[wrongByte.find("<html lang=\"ja\">") + 12] = 'e';
+    files::WriteFile("lf.html", lf);
+    files::WriteFile("utf8.html", utf8);
+    files::WriteFile("wrong_byte.html", wrongByte);
+    files::WriteFile("empty.html", "");
+    files::WriteFile("cut_in_section.html", rich.substr(0, rich.find("<h3>640x480 24bpp")));
+    files::WriteFile("cut_in_listings.html", rich.substr(0, rich.find("<h3>\r\nD3DX_SC_BUMPMAP")));
+    files::WriteFile("cut_before_epilog.html", rich.substr(0, rich.find("<hr></body>")));
+    {
+        // 100 MB of noise, refused at its first line.
+        std::ofstream noise("noise.html", std::ios::binary);
+        std::mt19937 random(11);
+        std::vector<char> block(1 << 20);
+        for (int mb = 0; mb < 100; ++mb) {
+            for (char& c : block) c = static_cast<char>(random());
+            noise.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+    }
+    std::filesystem::create_directory("dir.html");
+    const struct {
+        const char* file;
+        const char* start;  // of the one line on standard error
+    } cases[] = {
+        {"lf.html", "lf.html:1: expected CR LF, found LF alone"},
+        {"utf8.html", "utf8.html:17: expected the driver name in Shift-JIS, found UTF-8 text"},
+        {"wrong_byte.html", "wrong_byte.html:2: expected the prolog line \"<html lang=\\\"ja\\\">"},
+        {"empty.html", "empty.html:1: expected the prolog line"},
+        {"cut_in_section.html", "cut_in_section.html:104: expected the depth-section heading"},
+        {"cut_in_listings.html", "cut_in_listings.html:134: expected "},
+        {"cut_before_epilog.html", "cut_before_epilog.html:189: expected the epilog"},
+        {"noise.html", "noise.html:1: expected the prolog line"},
+        {"dir.html", "dir.html: expected a report file, found a directory"},
+        {"missing.html", "missing.html: expected a report file, found No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"json", c.file},
+              std::vector<std::string>{"diff", c.file, "lf.html"}}) {
+            const RunResult run = RunCompare(args, dir.Path());
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+            EXPECT_EQ(run.err.rfind(c.start, 0), 0u) << run.err;
+        }
+    }
+    // A failed diff leaves no page behind.
+    EXPECT_FALSE(files::FileExists(dir.Path() + "/compare.html"));
+}
+
+TEST(MalformedRun, WrongCommandLinesGiveTheUsage) {
+    files::ScopedWorkingDirectory dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"json"},
+        {"json", "a", "b"},
+        {"diff", "a"},
+        {"diff", "a", "b", "-o"},
+        {"diff", "a", "b", "-x", "c"},
+        {"merge", "a", "b"},
+        {"--json", "a"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args[0] + " ..." + std::to_string(args.size()));
+        const RunResult run = RunCompare(args, dir.Path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "usage: enumformats-compare json REPORT | diff A B [-o compare.html]\n");
+    }
+    const RunResult help = RunCompare({"--help"}, dir.Path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, "usage: enumformats-compare json REPORT | diff A B [-o compare.html]\n");
+}
+
+}  // namespace

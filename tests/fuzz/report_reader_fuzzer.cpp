@@ -1,0 +1,73 @@
+// Fuzzes the report reader over arbitrary documents, starting from our own reports.
+// Checks: a refusal is one line "doc.html:LINE: expected X, found Y" with LINE within the
+// document; an accepted document gives a model that keeps the format's rules, JSON that ends
+// in a line break, and a comparison with itself that finds nothing.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "compare/compare_page.h"
+#include "compare/report_diff.h"
+#include "compare/report_json.h"
+#include "report_reader/report_reader.h"
+
+namespace {
+
+void Check(bool condition, const char* what, const std::string& detail) {
+    if (condition) return;
+    std::fprintf(stderr, "broken invariant: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+void CheckRefusal(const std::string& doc, const std::string& error) {
+    Check(error.find('\n') == std::string::npos, "one line", error);
+    const std::string prefix = "doc.html:";
+    Check(error.rfind(prefix, 0) == 0, "names the file", error);
+    const size_t colon = error.find(':', prefix.size());
+    Check(colon != std::string::npos, "names the line", error);
+    const long line = std::strtol(error.c_str() + prefix.size(), nullptr, 10);
+    const long lines = 1 + static_cast<long>(std::count(doc.begin(), doc.end(), '\n'));
+    Check(line >= 1 && line <= lines, "line within the document", error);
+    Check(error.compare(colon, 11, ": expected ") == 0, "says what was expected", error);
+    Check(error.find(", found ") != std::string::npos, "says what was found", error);
+}
+
+void CheckModel(const report_reader::Report& report) {
+    for (const auto& section : report.sections) {
+        for (const auto& item : section.items) {
+            Check(item.picture.size() == 32, "picture of 32 characters", item.picture);
+            Check(item.probes.size() <= 4, "at most four probes", item.name);
+            Check(!item.fourCC || item.fourCC->size() <= 4, "FourCC of four bytes at most",
+                  item.name);
+        }
+        Check(!section.contextFailed || section.items.empty(), "no items without a context",
+              std::to_string(section.bpp));
+    }
+    for (const auto& listing : report.listings) {
+        const size_t expected = listing.count > 0 ? static_cast<size_t>(listing.count) : 0;
+        Check(listing.names.size() == expected, "listing as long as its count",
+              listing.surfaceClass);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string doc(reinterpret_cast<const char*>(data), size);
+    report_reader::Report report;
+    std::string error;
+    if (!report_reader::ReadReport(doc, "doc.html", &report, &error)) {
+        CheckRefusal(doc, error);
+        return 0;
+    }
+    CheckModel(report);
+    const std::string json = compare::ReportJson(report);
+    Check(!json.empty() && json.back() == '\n', "JSON ends in a line break", json);
+    const compare::ReportDiff diff = compare::CompareReports(report, report);
+    Check(diff.Same(), "a report is the same as itself", compare::SummaryText(diff));
+    const std::string page = compare::ComparePage({"a", &report}, {"b", &report}, diff);
+    Check(page.find("</html>") != std::string::npos, "a whole page", "");
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The documents the reader tests start from, and edits of them that must succeed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_files.h"
+
+// The recording platform's rich document: every kind of item, failure lines, odd texts.
+inline std::string RichRun() { return files::ReadFile(REPORT_FIXTURES "/rich_run.html"); }
+// Real Wine runs of the 32- and 64-bit builds on a 24-bit desktop.
+inline std::string Wine32() { return files::ReadFile(READER_FIXTURES "/wine32_24bpp.html"); }
+inline std::string Wine64() { return files::ReadFile(READER_FIXTURES "/wine64_24bpp.html"); }
+// The software display answering oddly: driver texts filling their 512-byte fields without a
+// NUL, and texts holding markup, a line break and Shift-JIS (with 0x5C as a trail byte).
+inline std::string OddFullFields() {
+    return files::ReadFile(READER_FIXTURES "/odd_full_fields.html");
+}
+inline std::string OddMarkupShiftJis() {
+    return files::ReadFile(READER_FIXTURES "/odd_markup_sjis.html");
+}
+
+// The document with the first `from` replaced by `to`; fails the test when `from` is absent.
+inline std::string Edit(std::string doc, const std::string& from, const std::string& to) {
+    const size_t at = doc.find(from);
+    EXPECT_NE(at, std::string::npos) << "not in the document: " << from;
+    if (at != std::string::npos) doc.replace(at, from.size(), to);
+    return doc;
+}
