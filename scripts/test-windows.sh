@@ -26,4 +26,7 @@ cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OF
     -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
 cmake --build "$host" --target windows_target_test wine_tests -j"$jobs"
 (cd "$host" && ctest -L windows_target --output-on-failure)
-(cd "$host" && ctest -L wine --output-on-failure)
+# Runs in different Wine prefixes overlap (each prefix takes its runs in turn); each run is a
+# Wine session with a software renderer, so a few at a time keep the machine responsive.
+wine_jobs=$((jobs < 6 ? jobs : 6))
+(cd "$host" && ctest -L wine -j"$wine_jobs" --output-on-failure)
