@@ -26,7 +26,8 @@ session() {
     report)
         timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
             "$(windows_path "$build/enumformats.exe")" || true
-        timeout 60 wine "$helpers/device_formats.exe" device.txt || true
+        # It takes a second or two; a platform that hangs it is not waited for long.
+        timeout 30 wine "$helpers/device_formats.exe" device.txt || true
         ;;
     facts)
         timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true
