@@ -63,6 +63,8 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* s
     if (outer) return kNoAggregation;
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     if (!cooperativeLevel_) return DDERR_NOCOOPERATIVELEVELSET;
+    const HRESULT refused = CreateSurfaceQuirk(*desc);
+    if (refused != DD_OK) return refused;
     SurfacePlans plans;
     const HRESULT hr = PlanSurfaces(*desc, &plans);
     if (hr != DD_OK) return hr;

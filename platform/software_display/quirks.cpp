@@ -3,6 +3,7 @@
 #include "platform/software_display/quirks.h"
 
 #if defined(ENUMFORMATS_FAULT_INJECTION)
+#include <algorithm>
 #include <cstring>
 
 #include "platform/fault/fault_injection.h"
@@ -55,6 +56,7 @@ PixelFormatList TextureFormatQuirks(PixelFormatList listed) {
 }
 
 PixelFormatList ZBufferFormatQuirks(PixelFormatList listed) {
+    if (SoftwareDisplayQuirksForTests().noZBufferFormats) return {listed.records, 0};
     static std::vector<DDPIXELFORMAT> storage;
     return Extended(listed, SoftwareDisplayQuirksForTests().extraZBufferFormats, storage);
 }
@@ -68,6 +70,16 @@ void ApplyLockQuirks(DDSURFACEDESC2* desc, DWORD lockNumber) {
         return;
     desc->lPitch = quirks.lockPitch;
     desc->ddpfPixelFormat.dwRGBBitCount = quirks.lockBitCount;
+}
+
+HRESULT CreateSurfaceQuirk(const DDSURFACEDESC2& desc) {
+    const SoftwareDisplayQuirks& quirks = SoftwareDisplayQuirksForTests();
+    const std::vector<DWORD>& refused = quirks.refusedRenderTargetBits;
+    if (!(desc.ddsCaps.dwCaps & DDSCAPS_3DDEVICE) || !(desc.dwFlags & DDSD_PIXELFORMAT) ||
+        std::find(refused.begin(), refused.end(), desc.ddpfPixelFormat.dwRGBBitCount) ==
+            refused.end())
+        return DD_OK;
+    return quirks.renderTargetRefusal;
 }
 
 }  // namespace software_display

@@ -1,6 +1,7 @@
-// Test-only odd answers of the software display: driver texts, extra enumerated records and
-// lock results that a real driver might hand over. Compiled in with ENUMFORMATS_FAULT_INJECTION
-// only; in every other build the hooks below are empty and the display answers as it always does.
+// Test-only odd answers of the software display: driver texts, extra enumerated records,
+// lock results and refused render targets that a real driver might hand over. Compiled in with
+// ENUMFORMATS_FAULT_INJECTION only; in every other build the hooks below are empty and the display
+// answers as it always does.
 #pragma once
 
 #include "platform/dx7.h"
@@ -29,6 +30,12 @@ struct SoftwareDisplayQuirks {
     DWORD lockFrom = 1;
     LONG lockPitch = 0;
     DWORD lockBitCount = 0;
+    // 3D render targets (DDSCAPS_3DDEVICE) of these bit counts are refused with this result,
+    // and with noZBufferFormats EnumZBufferFormats lists nothing (and succeeds): as Wine
+    // without a Direct3D renderer does, which refuses every one with DDERR_NODIRECTDRAWHW.
+    std::vector<DWORD> refusedRenderTargetBits;
+    HRESULT renderTargetRefusal = DDERR_NODIRECTDRAWHW;
+    bool noZBufferFormats = false;
 };
 
 // The quirks in force; a test changes them in place. Default values mean none.
@@ -44,6 +51,8 @@ PixelFormatList TextureFormatQuirks(PixelFormatList listed);
 PixelFormatList ZBufferFormatQuirks(PixelFormatList listed);
 // A lock's answer, for the lockNumber-th lock (from 1) of a surface.
 void ApplyLockQuirks(DDSURFACEDESC2* desc, DWORD lockNumber);
+// DD_OK, or the result CreateSurface gives instead of making the surfaces asked for.
+HRESULT CreateSurfaceQuirk(const DDSURFACEDESC2& desc);
 
 }  // namespace software_display
 
@@ -56,6 +65,7 @@ inline LPSTR DeviceDescriptionQuirk(LPSTR description) { return description; }
 inline PixelFormatList TextureFormatQuirks(PixelFormatList listed) { return listed; }
 inline PixelFormatList ZBufferFormatQuirks(PixelFormatList listed) { return listed; }
 inline void ApplyLockQuirks(DDSURFACEDESC2*, DWORD) {}
+inline HRESULT CreateSurfaceQuirk(const DDSURFACEDESC2&) { return DD_OK; }
 
 }  // namespace software_display
 

@@ -1,6 +1,7 @@
 // The whole run on a software display that answers oddly: driver texts that fill their fields
 // with no NUL or hold markup, line breaks and Shift-JIS bytes; enumerated records with every
-// flag and mask bit set or odd FourCC codes; locks that report odd pitches and bit counts.
+// flag and mask bit set or odd FourCC codes; locks that report odd pitches and bit counts;
+// render targets refused at every depth.
 // Each run is checked as the fault sweep checks it, and the odd data must come out as the
 // document rules say.
 #include <gtest/gtest.h>
@@ -218,6 +219,32 @@ TEST_F(OddPlatform, LocksWithOddPitchesAndBitCountsGiveProbesOnlyForReadableCoun
         ASSERT_EQ(items.size(), plain.size());
         for (size_t i = 0; i < items.size(); ++i)
             EXPECT_EQ(items[i], c.probed ? plain[i] : WithoutProbes(plain[i]));
+    }
+}
+
+// Wine without a Direct3D renderer ("no3d") lists its Direct3D devices but refuses every 3D
+// render target (DDERR_NODIRECTDRAWHW) and enumerates no depth-buffer format: each depth
+// section says that no context was made, the D3DX part still describes the device Direct3D
+// lists and lists no formats (as Wine's run shows, tests/wine).
+TEST_F(OddPlatform, RefusedRenderTargetsAtEveryDepthGiveCreationFailures) {
+    SoftwareDisplayQuirks quirks;
+    quirks.refusedRenderTargetBits = {16, 24, 32};
+    quirks.renderTargetRefusal = DDERR_NODIRECTDRAWHW;
+    quirks.noZBufferFormats = true;
+    const RunOutcome run = Run(quirks);
+    DocumentSummary summary;
+    ASSERT_EQ(CheckDocument(run.document, &summary), "");
+    ASSERT_EQ(summary.sections.size(), 3u);
+    for (const DocumentSummary::Section& section : summary.sections) {
+        SCOPED_TRACE("depth section " + std::to_string(section.depth));
+        EXPECT_TRUE(section.contextFailed);
+    }
+    EXPECT_EQ(Occurrences(run.document, "<div>D3DXCreateContextEx failed.</div>\r\n"), 3u);
+    EXPECT_FALSE(summary.deviceDescription.empty());
+    ASSERT_EQ(summary.listings.size(), 18u);
+    for (const DocumentSummary::Listing& listing : summary.listings) {
+        SCOPED_TRACE(listing.caption + " " + std::to_string(listing.bpp));
+        EXPECT_EQ(listing.count, 0);
     }
 }
 

@@ -38,7 +38,15 @@ bool ParseAll(const std::vector<std::string>& fields, size_t first, int base,
 bool ReadLine(const std::vector<std::string>& f, DeviceFacts* facts) {
     const std::string& kind = f[0];
     uint32_t a = 0, b = 0, c = 0;
-    if (kind == "desktop") {
+    if (kind == "end") {
+        if (f.size() != 1 || facts->complete) return false;
+        facts->complete = true;
+    } else if (facts->complete) {
+        return false;
+    } else if (kind == "windows") {
+        if (!ParseAll(f, 1, 10, {&a, &b, &c})) return false;
+        facts->windowsVersion = std::to_string(a) + "." + std::to_string(b);
+    } else if (kind == "desktop") {
         if (!ParseAll(f, 1, 10, {&a})) return false;
         facts->desktopDepth = static_cast<int>(a);
     } else if (kind == "mode") {
@@ -54,6 +62,9 @@ bool ReadLine(const std::vector<std::string>& f, DeviceFacts* facts) {
                        &id.versionLow}))
             return false;
         facts->hasIdentifier = true;
+    } else if (kind == "d3ddevice") {
+        if (f.size() != 3) return false;
+        facts->d3dDeviceDescriptions.push_back(f[1]);
     } else if (kind == "depth") {
         if (!ParseAll(f, 1, 10, {&a})) return false;
         facts->devices.emplace_back();
@@ -93,6 +104,12 @@ const DeviceAtDepth* DeviceFacts::At(int depth) const {
     for (const DeviceAtDepth& d : devices)
         if (d.depth == depth) return &d;
     return nullptr;
+}
+
+bool DeviceFacts::AnyDevice() const {
+    for (const DeviceAtDepth& d : devices)
+        if (d.failure.empty()) return true;
+    return false;
 }
 
 std::string ReadDeviceFacts(const std::string& text, DeviceFacts* facts) {

@@ -31,6 +31,7 @@ struct DeviceAtDepth {
 };
 
 struct DeviceFacts {
+    std::string windowsVersion;  // "<major>.<minor>" as the system reports it
     int desktopDepth = 0;
     struct Mode {
         int width, height, bpp;
@@ -38,11 +39,15 @@ struct DeviceFacts {
     std::vector<Mode> modes;
     bool hasIdentifier = false;
     HostIdentifier identifier;
+    std::vector<std::string> d3dDeviceDescriptions;  // as EnumDevices lists them
     std::vector<DeviceAtDepth> devices;
+    bool complete = false;  // the end line was read: device_formats asked everything
 
     bool HasMode(int width, int height, int bpp) const;
     // The device made at that depth, or null when it was not asked for.
     const DeviceAtDepth* At(int depth) const;
+    // True when a device was made at some depth.
+    bool AnyDevice() const;
 };
 
 // Empty when the text was read whole (and fills *facts); otherwise the first bad line.

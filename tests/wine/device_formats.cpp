@@ -1,14 +1,19 @@
 // device_formats OUT: asks the system's DirectDraw 7 directly (not our D3DX) what a report
 // run should see, and writes it to OUT, one fact per line, fields separated by tabs:
+//   windows <major> <minor> <build>   the Windows version the system reports
 //   desktop <bpp>                     the current display mode's depth
 //   mode <width> <height> <bpp>       every display mode, in enumeration order
 //   identifier <description> <driver> <vendor> <device> <subsys> <revision> <high> <low>
+//   d3ddevice <description> <name>    every device Direct3D's EnumDevices lists, in order
 //   depth <bpp>                       then, for a 640x480 3D render target of that depth:
 //   device <GUID>                     the deviceGUID of GetCaps, or
 //   failed <step> <HRESULT>           the step that failed
 //   texture|zbuffer <flags> <fourcc> <bits> <mask1> <mask2> <mask3> <mask4>
 //                                     each format in enumeration order, as its raw fields
-// Numbers are eight upper-case hexadecimal digits except widths, heights and depths.
+//   end                               the last line: everything was asked
+// Numbers are eight upper-case hexadecimal digits except widths, heights and depths. Lines
+// are written as they are learnt, so a file without its end line shows where the system's
+// DirectDraw stopped the program.
 #include "platform/dx7.h"
 
 #include <cstdio>
@@ -54,6 +59,11 @@ ComPtr<IDirectDraw7> CreateDirectDraw(FILE* out) {
     return directDraw;
 }
 
+HRESULT CALLBACK PrintD3DDevice(LPSTR description, LPSTR name, LPD3DDEVICEDESC7, LPVOID out) {
+    std::fprintf(static_cast<FILE*>(out), "d3ddevice\t%s\t%s\n", description, name);
+    return D3DENUMRET_OK;
+}
+
 void PrintDisplay(FILE* out) {
     ComPtr<IDirectDraw7> directDraw = CreateDirectDraw(out);
     if (!directDraw) return;
@@ -70,6 +80,11 @@ void PrintDisplay(FILE* out) {
                      id.szDescription, id.szDriver, Hex(id.dwVendorId), Hex(id.dwDeviceId),
                      Hex(id.dwSubSysId), Hex(id.dwRevision), Hex(id.liDriverVersion.HighPart),
                      Hex(id.liDriverVersion.LowPart));
+
+    ComPtr<IDirect3D7> direct3d;
+    if (!Failed(out, "QueryInterface",
+                directDraw->QueryInterface(IID_IDirect3D7, direct3d.AsVoid())))
+        direct3d->EnumDevices(PrintD3DDevice, out);
 }
 
 DDPIXELFORMAT RenderTargetFormat(DWORD depth) {
@@ -137,8 +152,15 @@ int main(int argc, char** argv) {
     }
     FILE* out = std::fopen(argv[1], "wb");
     if (!out) return 2;
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (GetVersionExA(&version))
+        std::fprintf(out, "windows\t%lu\t%lu\t%lu\n", Hex(version.dwMajorVersion),
+                     Hex(version.dwMinorVersion), Hex(version.dwBuildNumber));
     PrintDisplay(out);
     for (DWORD depth : {16, 24, 32}) PrintDevice(out, depth);
+    std::fprintf(out, "end\n");
     std::fclose(out);
     return 0;
 }

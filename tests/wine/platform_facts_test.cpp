@@ -77,7 +77,6 @@ TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
 
 // The software display's desktop is 32 bits deep, as Wine's on a 24-bit Xvfb screen.
 INSTANTIATE_TEST_SUITE_P(Wine, WinePlatformFacts,
-                         testing::ValuesIn(ConfiguredCases({{"desktop_24bpp", 0, 24, "desktop"}})),
-                         WineCaseName);
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
 
 }  // namespace

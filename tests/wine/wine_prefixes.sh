@@ -1,19 +1,30 @@
 #!/bin/sh
-# wine_prefixes.sh make ROOTFILE: makes the two Wine prefixes of one test run in a new
-# temporary directory ROOT, whose name it writes to ROOTFILE: ROOT/desktop, whose programs
-# share a 1024x768 virtual desktop, and ROOT/plain, whose windows go straight to the X
-# server. Both skip the window manager decorations (Managed=N), which saves seconds per
-# message box. Every wait is bounded.
+# wine_prefixes.sh make ROOTFILE NAME...: makes the Wine prefixes of one test run in a new
+# temporary directory ROOT, whose name it writes to ROOTFILE. Each NAME is
+# win<bits>_<layout>_<renderer>[_<version>], and ROOT/NAME is a prefix where
+#   layout   "desktop": programs share a 1024x768 virtual desktop; "plain": their windows
+#            go straight to the X server;
+#   renderer Wine's Direct3D renderer (HKCU\Software\Wine\Direct3D, "renderer"): gl, vulkan
+#            or no3d;
+#   version  the Windows version Wine reports, if not its default: "winxp" is Windows XP
+#            (for a 64-bit program, XP x64: winxp64).
+# All skip the window manager decorations (Managed=N), which saves seconds per message box.
+# Starting a prefix for the first time is the slow part, so one base prefix is made and the
+# others are copies of it, their DLL folders hard links (nothing writes there). Every wait is
+# bounded.
 # wine_prefixes.sh remove ROOTFILE: stops the prefixes' programs and removes ROOT.
 set -eu
 action=$1 rootfile=$2
+shift 2
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 remove() {
     [ -f "$rootfile" ] || return 0
     root=$(cat "$rootfile")
-    for prefix in "$root/plain" "$root/desktop"; do
-        if [ -d "$prefix" ]; then WINEPREFIX="$prefix" timeout 30 wineserver -k 2>/dev/null || true; fi
+    for prefix in "$root"/*/; do
+        if [ -f "$prefix/system.reg" ]; then
+            WINEPREFIX="${prefix%/}" timeout 30 wineserver -k 2>/dev/null || true
+        fi
     done
     # Only a directory this script made is removed.
     case $root in */enumformats-wine.*) rm -rf "$root" ;; esac
@@ -24,29 +35,68 @@ remove() {
 remove
 if [ "$action" = remove ]; then exit 0; fi
 
-# Settings in REGEDIT4 form: Managed=N for both, the virtual desktop for one.
-managed='[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"'
-desktop='[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"'
-
-# Imports settings into a prefix and waits until its wineserver has saved them and quit.
+# Imports settings (REGEDIT4 lines) into a prefix and waits until its wineserver has saved
+# them and quit.
 import_settings() {
     printf 'REGEDIT4\n\n%s\n' "$2" >"$1.reg"
     WINEPREFIX="$1" timeout 60 wine regedit /S "$1.reg"
     WINEPREFIX="$1" timeout 60 wineserver -w
 }
 
+# The settings of one prefix from its name.
+settings() {
+    name=$1
+    bits=${name%%_*}
+    rest=${name#*_}
+    layout=${rest%%_*}
+    rest=${rest#*_}
+    renderer=${rest%%_*}
+    version=""
+    case $rest in *_*) version=${rest#*_} ;; esac
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Direct3D]\n"renderer"="%s"\n' "$renderer"
+    case $layout in
+    desktop)
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n"Desktop"="Default"\n'
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n"Default"="1024x768"\n'
+        ;;
+    plain) ;;
+    *) echo "unknown layout in $name" >&2; return 1 ;;
+    esac
+    case $version in
+    "") ;;
+    winxp)
+        [ "$bits" = win64 ] && version=winxp64
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine]\n"Version"="%s"\n' "$version"
+        ;;
+    *) echo "unknown version in $name" >&2; return 1 ;;
+    esac
+}
+
+# A copy of the base prefix whose files can all change without touching the base, except the
+# DLL folders, which are shared.
+copy_prefix() {
+    cp -al "$1" "$2"
+    find "$2" -type f -links +1 ! -path "$2/drive_c/windows/system32/*" \
+        ! -path "$2/drive_c/windows/syswow64/*" ! -path "$2/drive_c/windows/winsxs/*" |
+        while IFS= read -r file; do
+            cp -p "$file" "$file.copy" && mv -f "$file.copy" "$file"
+        done
+}
+
 root=$(mktemp -d "${TMPDIR:-/tmp}/enumformats-wine.XXXXXX")
 echo "$root" >"$rootfile"
 
-# The first start of a prefix is the slow part, so it is made once and copied; the import
-# right after it still finds the prefix's wineserver running.
-WINEPREFIX="$root/plain" timeout 180 wineboot -i
-import_settings "$root/plain" "$managed"
-cp -a "$root/plain" "$root/desktop"
-import_settings "$root/desktop" "$desktop"
-echo "Wine prefixes ready in $root"
+# The import right after the first start still finds the base's wineserver running.
+WINEPREFIX="$root/base" timeout 180 wineboot -i
+import_settings "$root/base" '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"'
+
+pids=""
+for name in "$@"; do
+    (copy_prefix "$root/base" "$root/$name" && import_settings "$root/$name" "$(settings "$name")") &
+    pids="$pids $!"
+done
+status=0
+for pid in $pids; do wait "$pid" || status=1; done
+[ "$status" -eq 0 ] || { echo "a prefix could not be made" >&2; exit 1; }
+echo "Wine prefixes ready in $root: $*"

@@ -1,8 +1,11 @@
-// End-to-end runs of the Windows builds under Wine: enumformats.exe on Wine's DirectDraw 7,
-// on Xvfb desktops of 16 and 24 bits, in a fresh directory, its message boxes answered by
-// box_closer; what it wrote is compared with what device_formats asked DirectDraw directly.
+// End-to-end runs of the Windows builds under Wine: enumformats.exe on Wine's DirectDraw 7
+// with each of its Direct3D renderers (OpenGL, Vulkan, none), on Xvfb desktops of 16 and 24
+// bits, in a virtual desktop and without, with Wine reporting Windows XP, each in a fresh
+// directory, its message boxes answered by box_closer; what it wrote is compared with what
+// device_formats asked DirectDraw directly in the same session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,17 +22,23 @@ const std::string kDoneText =
 
 // Every depth section that got a context names the device DirectDraw makes at that depth,
 // identifies its driver as DirectDraw does, and lists exactly the formats DirectDraw
-// enumerates there, textures first, in enumeration order. The desktop's depth always gets one.
+// enumerates there, textures first, in enumeration order. Where DirectDraw makes no device,
+// the section says that the context could not be made. The desktop's depth gets a context
+// whenever DirectDraw makes a device there.
 void CheckDepthSections(const std::string& document, const DocumentSummary& summary,
                         const DeviceFacts& facts) {
     bool desktopSectionSeen = false;
     for (const DocumentSummary::Section& section : summary.sections) {
         SCOPED_TRACE("depth section " + std::to_string(section.depth));
-        if (section.contextFailed) continue;
-        desktopSectionSeen |= section.depth == facts.desktopDepth;
         const DeviceAtDepth* device = facts.At(section.depth);
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(device->failure, "") << "the report has a device where DirectDraw made none";
+        if (!device->failure.empty()) {
+            EXPECT_TRUE(section.contextFailed)
+                << "the report has a device where DirectDraw made none (" << device->failure << ")";
+            continue;
+        }
+        if (section.contextFailed) continue;
+        desktopSectionSeen |= section.depth == facts.desktopDepth;
 
         SectionText text = FindSection(document, section.depth);
         ASSERT_TRUE(text.found);
@@ -43,19 +52,31 @@ void CheckDepthSections(const std::string& document, const DocumentSummary& summ
             EXPECT_EQ(text.items[i].picture, ExpectedPicture(formats[i]));
         }
     }
-    EXPECT_TRUE(desktopSectionSeen) << "no context at the desktop's depth " << facts.desktopDepth;
+    const DeviceAtDepth* atDesktop = facts.At(facts.desktopDepth);
+    if (atDesktop && atDesktop->failure.empty()) {
+        EXPECT_TRUE(desktopSectionSeen)
+            << "no context at the desktop's depth " << facts.desktopDepth;
+    }
 }
 
-// D3DX lists formats for a 640x480 mode exactly when DirectDraw offers that mode.
+// The D3DX part describes a device that Direct3D lists, and lists formats for a 640x480 mode
+// exactly when DirectDraw offers that mode and makes a device; with no device anywhere,
+// every listing is empty.
 void CheckListings(const DocumentSummary& summary, const DeviceFacts& facts) {
+    const auto& listed = facts.d3dDeviceDescriptions;
+    EXPECT_NE(std::find(listed.begin(), listed.end(), summary.deviceDescription), listed.end())
+        << "the D3DX part describes \"" << summary.deviceDescription
+        << "\", which Direct3D does not list";
     for (int bpp : {16, 24, 32}) {
         int formats = 0;
         for (const DocumentSummary::Listing& listing : summary.listings)
             if (listing.bpp == bpp) formats += listing.count;
-        if (facts.HasMode(640, 480, bpp))
+        if (facts.HasMode(640, 480, bpp) && facts.AnyDevice())
             EXPECT_GT(formats, 0) << "no D3DX formats for the offered mode 640x480x" << bpp;
         else
-            EXPECT_EQ(formats, 0) << "D3DX formats for the absent mode 640x480x" << bpp;
+            EXPECT_EQ(formats, 0) << "D3DX formats for 640x480x" << bpp
+                                  << (facts.AnyDevice() ? ", a mode not offered"
+                                                        : " without a device");
     }
 }
 
@@ -65,19 +86,33 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
     WineSession run = RunWine("report", GetParam());
     SCOPED_TRACE("run directory " + run.dir);
     ASSERT_TRUE(run.finished);
+    const std::string device = run.File("device.txt");
+    DeviceFacts facts;
+    ASSERT_EQ(ReadDeviceFacts(device, &facts), "");
+    if (!facts.complete) {
+        // The system's DirectDraw killed the independent enumeration, so there is nothing to
+        // compare with; the program under test must at least have ended, not hung.
+        const std::string boxes = run.File("boxes.txt");
+        EXPECT_NE(boxes.find("exit\t"), std::string::npos) << "enumformats did not end: " << boxes;
+        const size_t last = device.rfind('\n', device.size() - 2);
+        GTEST_SKIP() << "the system's DirectDraw stopped device_formats after \""
+                     << device.substr(last == std::string::npos ? 0 : last + 1)
+                     << "\"; enumformats ended with: " << boxes;
+    }
     EXPECT_EQ(run.File("boxes.txt"), "box\t\t" + kDoneText + "\nexit\t0\n");
 
     const std::string document = run.File("result.html");
     DocumentSummary summary;
     ASSERT_EQ(CheckDocument(document, &summary), "");
-    const std::string device = run.File("device.txt");
-    DeviceFacts facts;
-    ASSERT_EQ(ReadDeviceFacts(device, &facts), "");
     ASSERT_TRUE(facts.hasIdentifier) << device;
 
+    if (!GetParam().WindowsVersion().empty()) {
+        EXPECT_EQ(facts.windowsVersion, GetParam().WindowsVersion())
+            << "the Windows version Wine reports";
+    }
     CheckDepthSections(document, summary, facts);
     CheckListings(summary, facts);
-    if (GetParam().prefix == "desktop") {
+    if (GetParam().prefix.rfind("desktop_", 0) == 0) {
         EXPECT_TRUE(facts.HasMode(640, 480, 16) || facts.HasMode(640, 480, 32))
             << "the virtual desktop offers no 640x480 mode, so no listing was tested";
     }
@@ -85,9 +120,14 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineReportRun,
                          testing::ValuesIn(ConfiguredCases({
-                             {"desktop_16bpp", 0, 16, "desktop"},
-                             {"desktop_24bpp", 0, 24, "desktop"},
-                             {"plain_24bpp", 0, 24, "plain"},
+                             {"desktop_gl", 16},
+                             {"desktop_gl", 24},
+                             {"desktop_vulkan", 16},
+                             {"desktop_vulkan", 24},
+                             {"desktop_no3d", 16},
+                             {"desktop_no3d", 24},
+                             {"plain_gl", 24},
+                             {"desktop_gl_winxp", 24},
                          })),
                          WineCaseName);
 
@@ -102,7 +142,6 @@ TEST_P(WineReportBlocked, SaysFileOpenErrorWhenResultIsADirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineReportBlocked,
-                         testing::ValuesIn(ConfiguredCases({{"desktop_24bpp", 0, 24, "desktop"}})),
-                         WineCaseName);
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
 
 }  // namespace

@@ -25,11 +25,19 @@ std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases) {
         if (BuildDir(bits).empty()) continue;
         for (WineCase c : cases) {
             c.bits = bits;
-            c.name = "win" + std::to_string(bits) + "_" + c.name;
+            c.name = "win" + std::to_string(bits) + "_" + std::to_string(c.screenDepth) + "bpp_" +
+                     c.prefix;
             configured.push_back(c);
         }
     }
     return configured;
+}
+
+std::string WineCase::WindowsVersion() const {
+    const std::string xp = "_winxp";
+    if (prefix.size() < xp.size() || prefix.compare(prefix.size() - xp.size(), xp.size(), xp) != 0)
+        return "";
+    return bits == 32 ? "5.1" : "5.2";
 }
 
 std::string WineSession::File(const std::string& name) const {
@@ -46,8 +54,9 @@ WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory)
     if (resultIsDirectory) mkdir((session.dir + "/result.html").c_str(), 0755);
 
     std::string command = Quoted(WINE_RUN_SCRIPT) + " " + what + " " +
-                          Quoted(root + "/" + c.prefix) + " " + std::to_string(c.screenDepth) +
-                          " " + Quoted(session.dir) + " " + Quoted(BuildDir(c.bits));
+                          Quoted(root + "/win" + std::to_string(c.bits) + "_" + c.prefix) + " " +
+                          std::to_string(c.screenDepth) + " " + Quoted(session.dir) + " " +
+                          Quoted(BuildDir(c.bits));
     int status = std::system(command.c_str());
     session.finished = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return session;

@@ -5,18 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+// The Wine prefixes the tests run in: <layout>_<renderer>[_<version>] (wine_prefixes.sh
+// says what each part means), one copy per Windows build, "win32_desktop_gl".
 struct WineCase {
-    std::string name;
-    int bits = 0;         // 32 or 64: which Windows build
+    WineCase(std::string prefixName, int depth)
+        : prefix(std::move(prefixName)), screenDepth(depth) {}
+    std::string prefix;   // "desktop_gl": Wine's virtual desktop, its OpenGL renderer
     int screenDepth = 0;  // of the Xvfb screen
-    std::string prefix;   // "desktop": Wine's 1024x768 virtual desktop; "plain": Xvfb's screen
+    int bits = 0;         // 32 or 64: which Windows build
+    std::string name;     // "win32_16bpp_desktop_gl"; the name ends with the prefix's
+    // The Windows version the case's prefix makes Wine report, or empty for Wine's default.
+    std::string WindowsVersion() const;
 };
 void PrintTo(const WineCase& c, std::ostream* out);
 std::string WineCaseName(const testing::TestParamInfo<WineCase>& info);
 
-// The cases for every Windows build the tests were configured with, named "win32_<name>".
+// The cases for every Windows build the tests were configured with, named as above.
 std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases);
 
 struct WineSession {

@@ -6,7 +6,9 @@
 #                boxes and the exit code), leaving result.html; then device_formats
 #                (device.txt: what DirectDraw itself lists).
 #   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
-# Every wait is bounded; the prefix is idle again when it returns.
+# Sessions in different prefixes may run at the same time: each gets the display number
+# Xvfb itself picks as free (-displayfd). Every wait is bounded; the prefix is idle again
+# when it returns.
 set -eu
 what=$1 prefix=$2 depth=$3 workdir=$4 build=$5
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -24,7 +26,8 @@ session() {
     report)
         timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
             "$(windows_path "$build/enumformats.exe")" || true
-        timeout 60 wine "$helpers/device_formats.exe" device.txt || true
+        # It takes a second or two; a platform that hangs it is not waited for long.
+        timeout 30 wine "$helpers/device_formats.exe" device.txt || true
         ;;
     facts)
         timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true
@@ -34,9 +37,24 @@ session() {
     timeout 30 wineserver -w || true
 }
 
-# The session runs inside xvfb-run: the script calls itself there with a sixth argument.
-if [ "${6:-}" = session ]; then
-    session
-else
-    timeout 240 xvfb-run -a -s "-screen 0 1024x768x$depth" "$0" "$@" session </dev/null
-fi
+# Xvfb writes the display number it chose to the file once it accepts clients.
+display_file="$workdir/xvfb-display"
+: >"$display_file"
+Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$display_file" \
+    </dev/null >"$workdir/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+waited=0
+until grep -q '^[0-9][0-9]*$' "$display_file"; do
+    if [ "$waited" -ge 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "Xvfb did not start" >&2
+        cat "$workdir/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
+DISPLAY=":$(cat "$display_file")"
+export DISPLAY
+unset XAUTHORITY
+session </dev/null

@@ -1,0 +1,47 @@
+// What a Windows program asks of the machine it runs on, read from binutils' objdump output:
+// the PE header versions (objdump -p), the imported functions (objdump -p), and the functions
+// whose code uses instructions beyond the i686 with x87 floating point (objdump -d). Each
+// check compares what it read with a reviewed allow-list and says what is not on it.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct PeHeaders {
+    std::string magic;  // "PE32" or "PE32+"
+    int osMajor = -1, osMinor = -1;
+    int subsystemMajor = -1, subsystemMinor = -1;
+};
+
+// Empty when the headers were found (and fills *headers); otherwise what was missing.
+std::string ReadPeHeaders(const std::string& objdumpPrivate, PeHeaders* headers);
+
+// Imported functions by DLL, DLL names in lower case ("kernel32.dll"); imports by ordinal
+// are named "#<ordinal>".
+using ImportTable = std::map<std::string, std::set<std::string>>;
+ImportTable ReadImports(const std::string& objdumpPrivate);
+
+// A reviewed list: "<key...> <note>" per line, '#' starts a comment line. Imports have two
+// key fields (DLL, function), wide-code entries one (the function's symbol). An entry without
+// a note is refused: every entry says why it is allowed.
+struct AllowList {
+    std::map<std::string, std::string> notes;  // key ("dll function" or "symbol") -> note
+    std::vector<std::string> faults;           // lines that could not be read
+};
+AllowList ReadAllowList(const std::string& text, int keyFields);
+
+// One line per import that the list does not hold: "kernel32.dll GetTickCount64".
+std::vector<std::string> UnlistedImports(const ImportTable& imports, const AllowList& allowed);
+
+// The functions of a disassembly that use an instruction beyond the i686 with x87 floating
+// point (SSE/SSE2 and later vector registers and instructions, MMX, the bit-manipulation and
+// other extensions), each with the first such instruction.
+struct WideCode {
+    std::map<std::string, std::string> functions;  // symbol -> first instruction found
+    // Functions holding tzcnt: the encoding of GCC's "rep bsf", which a CPU without BMI1
+    // runs as bsf. Listed, not refused.
+    std::map<std::string, std::string> repBsf;
+};
+WideCode FindWideCode(const std::string& objdumpDisassembly);
