@@ -22,7 +22,7 @@ cp "$root/tests/report_reader/fixtures/wine32_24bpp.html" wine32_24bpp.html
 mv result.html software_display.html
 # Exit 1: the two differ, as they should.
 status=0
-"$build/compare/enumformats-compare" diff software_display.html wine32_24bpp.html \
+"$build/enumformats-compare" diff software_display.html wine32_24bpp.html \
     -o compare.html || status=$?
 [ "$status" -le 1 ] || exit 1
 

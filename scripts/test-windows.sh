@@ -24,7 +24,7 @@ host="$root/build/wine"
 cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OFF \
     -DENUMFORMATS_WINE_BUILD32="$root/build/win32" \
     -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
-cmake --build "$host" --target windows_target_test wine_tests -j"$jobs"
+cmake --build "$host" --target windows_target_test wine_tests wine_compare_tests -j"$jobs"
 (cd "$host" && ctest -L windows_target --output-on-failure)
 # Runs in different Wine prefixes overlap (each prefix takes its runs in turn); each run is a
 # Wine session with a software renderer, so a few at a time keep the machine responsive.

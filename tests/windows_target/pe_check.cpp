@@ -160,6 +160,8 @@ WideCode FindWideCode(const std::string& text) {
             continue;
         }
         // "  401000:\tmnemonic operands" (with --no-show-raw-insn).
+        // The linker places the C++ exception tables inside .text; they are data, never run.
+        if (function == ".gcc_except_table") continue;
         size_t colon = line.find(":\t");
         if (colon == std::string::npos || line.empty() || line[0] != ' ') continue;
         std::string instruction = line.substr(colon + 2);

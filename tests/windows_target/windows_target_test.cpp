@@ -114,7 +114,9 @@ TEST_P(WindowsProgram32, RunsOnAnI686WithoutSse) {
     const Program& p = GetParam();
     const AllowList allowed = ListFile("wide_code_32.txt", 1);
     const std::string disassembly = Objdump(p, "-d --no-show-raw-insn");
-    ASSERT_NE(disassembly.find("WinMain@16>:"), std::string::npos)
+    // The entry of a GUI program or of a console one shows that symbols were read.
+    ASSERT_TRUE(disassembly.find("<_WinMain@16>:") != std::string::npos ||
+                disassembly.find("<_main>:") != std::string::npos)
         << "no disassembly with symbols read from " << p.path;
     const WideCode wide = FindWideCode(disassembly);
     for (const auto& f : wide.repBsf)

@@ -112,23 +112,15 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
     }
     CheckDepthSections(document, summary, facts);
     CheckListings(summary, facts);
+    // Kept for the comparison of the two builds' reports (wine_compare_test.cpp).
+    if (!HasFailure()) KeepReport(GetParam(), document);
     if (GetParam().prefix.rfind("desktop_", 0) == 0) {
         EXPECT_TRUE(facts.HasMode(640, 480, 16) || facts.HasMode(640, 480, 32))
             << "the virtual desktop offers no 640x480 mode, so no listing was tested";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, WineReportRun,
-                         testing::ValuesIn(ConfiguredCases({
-                             {"desktop_gl", 16},
-                             {"desktop_gl", 24},
-                             {"desktop_vulkan", 16},
-                             {"desktop_vulkan", 24},
-                             {"desktop_no3d", 16},
-                             {"desktop_no3d", 24},
-                             {"plain_gl", 24},
-                             {"desktop_gl_winxp", 24},
-                         })),
+INSTANTIATE_TEST_SUITE_P(Wine, WineReportRun, testing::ValuesIn(ConfiguredCases(ReportCells())),
                          WineCaseName);
 
 class WineReportBlocked : public testing::TestWithParam<WineCase> {};

@@ -13,13 +13,18 @@ std::string BuildDir(int bits) { return bits == 32 ? WINE_BUILD32 : WINE_BUILD64
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+std::string PrefixRoot() {
+    std::string root = files::ReadFile(WINE_ROOT_FILE);
+    return root.substr(0, root.find('\n'));
+}
+
 }  // namespace
 
 void PrintTo(const WineCase& c, std::ostream* out) { *out << c.name; }
 
 std::string WineCaseName(const testing::TestParamInfo<WineCase>& info) { return info.param.name; }
 
-std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases) {
+std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases) {
     std::vector<WineCase> configured;
     for (int bits : {32, 64}) {
         if (BuildDir(bits).empty()) continue;
@@ -31,6 +36,12 @@ std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases) {
         }
     }
     return configured;
+}
+
+std::vector<WineCase> ReportCells() {
+    return {{"desktop_gl", 16},     {"desktop_gl", 24},      {"desktop_vulkan", 16},
+            {"desktop_vulkan", 24}, {"desktop_no3d", 16},    {"desktop_no3d", 24},
+            {"plain_gl", 24},       {"desktop_gl_winxp", 24}};
 }
 
 std::string WineCase::WindowsVersion() const {
@@ -45,8 +56,7 @@ std::string WineSession::File(const std::string& name) const {
 }
 
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory) {
-    std::string root = files::ReadFile(WINE_ROOT_FILE);
-    root = root.substr(0, root.find('\n'));
+    const std::string root = PrefixRoot();
     WineSession session;
     std::string pattern = root + "/run.XXXXXX";
     if (root.empty() || !mkdtemp(&pattern[0])) return session;
@@ -65,4 +75,16 @@ WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory)
 bool IsDirectory(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string KeptReportPath(const std::string& caseName) {
+    const std::string root = PrefixRoot();
+    return root.empty() ? "" : root + "/reports/" + caseName + ".html";
+}
+
+void KeepReport(const WineCase& c, const std::string& document) {
+    const std::string path = KeptReportPath(c.name);
+    if (path.empty()) return;
+    mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+    files::WriteFile(path, document);
 }

@@ -24,7 +24,11 @@ void PrintTo(const WineCase& c, std::ostream* out);
 std::string WineCaseName(const testing::TestParamInfo<WineCase>& info);
 
 // The cases for every Windows build the tests were configured with, named as above.
-std::vector<WineCase> ConfiguredCases(std::initializer_list<WineCase> cases);
+std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases);
+
+// The report runs: each renderer on 16- and 24-bit desktops, a plain screen, Windows XP
+// (bits and name not yet set).
+std::vector<WineCase> ReportCells();
 
 struct WineSession {
     bool finished = false;  // the session script ended with status 0
@@ -37,3 +41,8 @@ struct WineSession {
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory = false);
 
 bool IsDirectory(const std::string& path);
+
+// Reports kept for comparison after the runs: one file per case under the prefix root,
+// "<root>/reports/<case name>.html"; empty when there is no root.
+std::string KeptReportPath(const std::string& caseName);
+void KeepReport(const WineCase& c, const std::string& document);

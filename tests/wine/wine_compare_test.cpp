@@ -1,0 +1,56 @@
+// The 32- and 64-bit builds' reports of the same Wine configuration, kept by the report runs
+// (wine_report_test.cpp), compared with enumformats-compare: the two builds run the same
+// report code on the same DirectDraw, so they must describe the same device.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/test_files.h"
+#include "tests/wine/wine_run.h"
+
+namespace {
+
+struct Comparison {
+    int exitCode = -1;
+    std::string output;
+};
+
+Comparison Compare(const std::string& a, const std::string& b, const std::string& page) {
+    Comparison result;
+    const std::string command = "'" + std::string(ENUMFORMATS_COMPARE) + "' diff '" + a + "' '" +
+                                b + "' -o '" + page + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+class WineBuildsCompare : public testing::TestWithParam<WineCase> {};
+
+TEST_P(WineBuildsCompare, BothBuildsReportTheSameDevice) {
+    const std::string cell = std::to_string(GetParam().screenDepth) + "bpp_" + GetParam().prefix;
+    const std::string a = KeptReportPath("win32_" + cell);
+    const std::string b = KeptReportPath("win64_" + cell);
+    ASSERT_FALSE(a.empty()) << "no Wine prefix root";
+    // A run that failed or was skipped says so itself and keeps no report.
+    if (!files::FileExists(a) || !files::FileExists(b))
+        GTEST_SKIP() << "no report of both builds for " << cell;
+    const std::string page = a.substr(0, a.rfind('/')) + "/compare_" + cell + ".html";
+    const Comparison comparison = Compare(a, b, page);
+    EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";
+    EXPECT_NE(comparison.output.find("\nsame\n"), std::string::npos) << comparison.output;
+}
+
+std::string CellName(const testing::TestParamInfo<WineCase>& info) {
+    return std::to_string(info.param.screenDepth) + "bpp_" + info.param.prefix;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineBuildsCompare, testing::ValuesIn(ReportCells()), CellName);
+
+}  // namespace
