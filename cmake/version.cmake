@@ -6,8 +6,8 @@
 # Included by the project, enumformats_version_files() writes the version header and
 # version.txt at configure time and again at every build (the header is rewritten only when
 # the version changed, so a new commit or a local change rebuilds only what shows it).
-# Run as a script it does the writing: cmake -DSOURCE_DIR= -DOUTPUT_DIR= -DPROJECT_VERSION=
-# -DPROJECT_VERSION_MAJOR= -DPROJECT_VERSION_MINOR= -DPROJECT_VERSION_PATCH= -P version.cmake
+# Run as a script it does the writing: cmake -DSOURCE_DIR= -DOUTPUT_DIR= -P version.cmake
+# (the project version is read from the project() call of SOURCE_DIR/CMakeLists.txt).
 
 function(enumformats_describe source_dir out_var)
   set(${out_var} "" PARENT_SCOPE)
@@ -47,6 +47,14 @@ function(enumformats_write_version source_dir output_dir)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
+  file(STRINGS ${SOURCE_DIR}/CMakeLists.txt project_line REGEX "^project\\(enumformats VERSION ")
+  if(NOT project_line MATCHES "VERSION (([0-9]+)\\.([0-9]+)\\.([0-9]+))")
+    message(FATAL_ERROR "no project version in ${SOURCE_DIR}/CMakeLists.txt")
+  endif()
+  set(PROJECT_VERSION ${CMAKE_MATCH_1})
+  set(PROJECT_VERSION_MAJOR ${CMAKE_MATCH_2})
+  set(PROJECT_VERSION_MINOR ${CMAKE_MATCH_3})
+  set(PROJECT_VERSION_PATCH ${CMAKE_MATCH_4})
   enumformats_write_version("${SOURCE_DIR}" "${OUTPUT_DIR}")
   return()
 endif()
@@ -59,9 +67,7 @@ function(enumformats_version_files)
   enumformats_write_version(${CMAKE_SOURCE_DIR} ${output_dir})
   add_custom_target(enumformats_version ALL
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT_DIR=${output_dir}
-      -DPROJECT_VERSION=${PROJECT_VERSION} -DPROJECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-      -DPROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-      -DPROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH} -P ${ENUMFORMATS_VERSION_SCRIPT}
+      -P ${ENUMFORMATS_VERSION_SCRIPT}
     BYPRODUCTS ${output_dir}/enumformats_version.h ${output_dir}/version.txt
     COMMENT "" VERBATIM)
 endfunction()
