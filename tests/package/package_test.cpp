@@ -158,4 +158,34 @@ INSTANTIATE_TEST_SUITE_P(Package, UnpackedArchive,
                              return "win" + std::to_string(info.param.bits);
                          });
 
+// run-wine.sh as a Linux user starts it without a display, in an empty folder, with neither
+// WINEPREFIX nor a prefix of its own yet: the report and the style sheet appear there, the
+// success message is printed in UTF-8, and the prefix is made where the script says.
+TEST(RunWineScript, LeavesAReportAndPrintsTheMessageWithoutADisplay) {
+    WorkDirectory work;
+    ASSERT_FALSE(work.Path().empty());
+    SCOPED_TRACE("work directory " + work.Path());
+    const std::string out = work.Path() + "/out";
+    const std::string data = work.Path() + "/data";
+    fs::create_directory(out);
+    const std::string command = "cd " + Quoted(out) +
+                                " && env -u DISPLAY -u WINEPREFIX XDG_DATA_HOME=" + Quoted(data) +
+                                " " + Quoted(SOURCE_DIR "/scripts/run-wine.sh") + " >" +
+                                Quoted(work.Path() + "/output.txt") + " 2>&1";
+    const bool finished = Succeeded(std::system(command.c_str()));
+    const std::string output = files::ReadFile(work.Path() + "/output.txt");
+    const std::string prefix = data + "/enumformats/wine";
+    std::system(("WINEPREFIX=" + Quoted(prefix) + " wineserver -k 2>/dev/null").c_str());
+    ASSERT_TRUE(finished) << output;
+
+    EXPECT_NE(output.find("\nmessage: " + kDoneTextUtf8 + "\n"), std::string::npos) << output;
+    EXPECT_EQ(Names(out), (std::set<std::string>{"enumeration.css", "result.html"}));
+    const std::string document = files::ReadFile(out + "/result.html");
+    EXPECT_EQ(CheckDocument(document), "");
+    EXPECT_EQ(ReportVersion(document), ENUMFORMATS_VERSION);
+    EXPECT_EQ(files::ReadFile(out + "/enumeration.css"),
+              files::ReadFile(SOURCE_DIR "/report/enumeration.css"));
+    EXPECT_TRUE(fs::is_directory(prefix + "/drive_c")) << "no Wine prefix in " << prefix;
+}
+
 }  // namespace
