@@ -108,6 +108,7 @@ else
     trap 'rm -f "$log"' EXIT
     echo "no DISPLAY: running on a private Xvfb screen"
     # The session runs inside xvfb-run; the box closer records the boxes and answers them.
+    # shellcheck disable=SC2016  # the session script expands its own arguments
     LC_ALL=ja_JP.UTF-8 timeout 200 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
         timeout 150 wine "$1" "$2" 120 "$3"
         status=$?
