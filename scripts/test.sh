@@ -17,6 +17,7 @@ jobs=$(nproc)
 # bytes.
 tools="$root/build/package-tools-win"
 package_step() {
+  start=$(date +%s)
   "$root/scripts/package.sh"
   for bits in 32 64; do
     triple=i686-w64-mingw32
@@ -30,6 +31,7 @@ package_step() {
   status=0
   "$root/tests/package/reproducible.sh" || status=1
   wait "$wine_runs" || status=1
+  echo "archives: step took $(($(date +%s) - start)) s"
   return $status
 }
 package_log="$root/build/package-step.log"
@@ -74,5 +76,5 @@ if [ "$status" -ne 0 ]; then
   echo "archives: failed"
   exit 1
 fi
-grep -E '^dist/|^reproducible|Test +#|tests passed|tests failed' "$package_log" || true
+grep -E '^dist/|^reproducible|^[0-9a-f]{64} |Test +#|tests passed|tests failed|^archives' "$package_log" || true
 echo "all tests passed"
