@@ -26,7 +26,7 @@ package_step() {
       -DCMAKE_BUILD_TYPE=Release -DENUMFORMATS_BENCHMARKS=OFF >/dev/null
     cmake --build "$tools$bits" -j"$jobs" --target box_closer >/dev/null
   done
-  (cd "$root/build/debug" && ctest -L package -j3 --output-on-failure) &
+  (cd "$root/build/debug" && ctest -L package -j3 --no-tests=error --output-on-failure) &
   wine_runs=$!
   status=0
   "$root/tests/package/reproducible.sh" || status=1
