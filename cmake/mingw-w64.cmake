@@ -37,3 +37,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-Wl,--major-subsystem-version,${major},--minor-subsystem-version,${minor},--major-os-version,${major},--minor-os-version,${minor}")
 unset(major)
 unset(minor)
+
+# Same bytes from the same commit.
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)

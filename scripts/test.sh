@@ -1,17 +1,59 @@
 #!/bin/sh
 # Sets up and runs every test: the Linux suite (plain, then sanitized with the fault sweep),
-# the static checks, the fuzzers for a bounded time, and the Windows builds under Wine.
+# the static checks, the fuzzers for a bounded time, the Windows builds under Wine, and the
+# download archives (beside the steps after the plain suite).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-linux.sh"
+# The archives' step runs beside the others: what it needs is installed first, so that only
+# one installer runs at a time.
+"$root/scripts/setup-windows.sh"
+"$root/scripts/ensure-packages.sh" zip unzip
 jobs=$(nproc)
+
+# The download archives: scripts/package.sh writes dist/; then, side by side, each archive
+# unpacked and run under Wine with scripts/run-wine.sh (label package of build/debug, with the
+# box closers of build/package-tools-win32 and -win64), and two clean clones packing the same
+# bytes.
+tools="$root/build/package-tools-win"
+package_step() {
+  start=$(date +%s)
+  "$root/scripts/package.sh"
+  for bits in 32 64; do
+    triple=i686-w64-mingw32
+    [ "$bits" = 64 ] && triple=x86_64-w64-mingw32
+    cmake -S "$root" -B "$tools$bits" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DENUMFORMATS_BENCHMARKS=OFF >/dev/null
+    cmake --build "$tools$bits" -j"$jobs" --target box_closer >/dev/null
+  done
+  (cd "$root/build/debug" && ctest -L package -j3 --no-tests=error --output-on-failure) &
+  wine_runs=$!
+  status=0
+  "$root/tests/package/reproducible.sh" || status=1
+  wait "$wine_runs" || status=1
+  echo "archives: step took $(($(date +%s) - start)) s"
+  return $status
+}
+package_log="$root/build/package-step.log"
+package_pid=""
+# A failing step ends the script only once the archives' step has finished too.
+trap '[ -z "$package_pid" ] || wait "$package_pid" 2>/dev/null || true' EXIT
+
 for variant in debug asan; do
   build="$root/build/$variant"
   extra=""
   [ "$variant" = asan ] && extra="-DENUMFORMATS_SANITIZE=ON -DENUMFORMATS_FAULT_INJECTION=ON"
+  [ "$variant" = debug ] && extra="-DENUMFORMATS_PACKAGE_DIST=$root/dist \
+    -DENUMFORMATS_PACKAGE_BOX_CLOSER32=${tools}32/tests/wine/box_closer.exe \
+    -DENUMFORMATS_PACKAGE_BOX_CLOSER64=${tools}64/tests/wine/box_closer.exe"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug $extra >/dev/null
   cmake --build "$build" -j"$jobs"
-  (cd "$build" && ctest --output-on-failure -j"$jobs" -LE wine -E FaultSweep)
+  (cd "$build" && ctest --output-on-failure -j"$jobs" -LE 'wine|package' -E FaultSweep)
+  if [ "$variant" = debug ]; then
+    echo "archives: package.sh and its tests run beside the next steps (log: build/package-step.log)"
+    package_step >"$package_log" 2>&1 &
+    package_pid=$!
+  fi
   if [ "$variant" = asan ]; then
     # The sweep prints its figure; the log shows it.
     log="$build/fault_sweep.log"
@@ -26,4 +68,13 @@ done
 if [ -x "$root/scripts/test-windows.sh" ]; then
   "$root/scripts/test-windows.sh"
 fi
+status=0
+wait "$package_pid" || status=$?
+package_pid=""
+if [ "$status" -ne 0 ]; then
+  cat "$package_log"
+  echo "archives: failed"
+  exit 1
+fi
+grep -E '^dist/|^reproducible|^[0-9a-f]{64} |Test +#|tests passed|tests failed|^archives' "$package_log" || true
 echo "all tests passed"

@@ -9,12 +9,27 @@
 #include "tests/support/test_files.h"
 #include "tests/report/rich_scenario.h"
 #include "tests/support/document_check.h"
+#include "enumformats_version.h"
 
 namespace {
 
+// The fixture holds the version line's place as @ENUMFORMATS_VERSION@, once; the expected
+// document has the version this build was made with there.
+std::string ExpectedDocument(const std::string& fixture) {
+    const std::string placeholder = "@ENUMFORMATS_VERSION@";
+    std::string expected = fixture;
+    const size_t at = expected.find(placeholder);
+    if (at == std::string::npos || expected.find(placeholder, at + 1) != std::string::npos)
+        return "";
+    return expected.replace(at, placeholder.size(), ENUMFORMATS_VERSION);
+}
+
 TEST(Document, RichRunMatchesTheExpectedDocumentByteForByte) {
-    const std::string expected = files::ReadFile(ENUMFORMATS_FIXTURES "/rich_run.html");
-    ASSERT_FALSE(expected.empty()) << "missing fixture " ENUMFORMATS_FIXTURES "/rich_run.html";
+    const std::string expected =
+        ExpectedDocument(files::ReadFile(ENUMFORMATS_FIXTURES "/rich_run.html"));
+    ASSERT_FALSE(expected.empty())
+        << "missing fixture " ENUMFORMATS_FIXTURES
+           "/rich_run.html, or its version placeholder is not there once";
     std::string actual;
     {
         files::ScopedWorkingDirectory directory;

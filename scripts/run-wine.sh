@@ -1,0 +1,135 @@
+#!/bin/sh
+# Runs the 32-bit Windows enumformats under this machine's Wine, so that the report shows what
+# Wine's DirectDraw 7 / Direct3D 7 offer here (on your own display: your GPU's driver), and
+# leaves result.html and enumeration.css in the current directory.
+#   With DISPLAY set it runs on your display and its message box waits for you.
+#   Without DISPLAY it runs on a private Xvfb screen (Mesa's software renderer, not your
+#   GPU); the project's box closer answers the box and its text is printed here.
+# The program comes from dist/ when scripts/package.sh made an archive of this very version
+# (a checkout without local changes); otherwise it is built in build/run-wine32.
+# Wine prefix: $WINEPREFIX when set, otherwise ${XDG_DATA_HOME:-~/.local/share}/enumformats/wine,
+# made on first use, so that your own ~/.wine is left as it is.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(pwd)
+build="$root/build/run-wine32"
+export WINEPREFIX="${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/enumformats/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+headless=""
+[ -n "${DISPLAY:-}" ] || headless=yes
+
+# Everything that is missing is named at once, with how to install it, before anything runs.
+missing=""
+need() { missing="$missing
+  - $1"; }
+have() { command -v "$1" >/dev/null 2>&1; }
+debian_has() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+have cmake || need "CMake: sudo apt-get install cmake"
+version=""
+if have cmake; then
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/enumformats-version.XXXXXX")
+    cmake -DSOURCE_DIR="$root" -DOUTPUT_DIR="$scratch" -P "$root/cmake/version.cmake"
+    version=$(cat "$scratch/version.txt")
+    rm -rf "$scratch"
+fi
+name="enumformats-$version-win32"
+archive="$root/dist/$name.zip"
+from_dist=""
+case $version in
+*-dirty | "") ;;
+*) if [ -f "$archive" ] && (cd "$root/dist" && grep " $name.zip\$" SHA256SUMS 2>/dev/null |
+    sha256sum --quiet -c - 2>/dev/null); then from_dist=yes; fi ;;
+esac
+
+have wine || need "Wine: sudo apt-get install wine"
+if have dpkg-query && ! debian_has wine32:i386 && ! debian_has wine-stable-i386 &&
+    ! debian_has wine-staging-i386 && ! debian_has wine-devel-i386; then
+    need "32-bit Wine (wine32:i386): sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install wine32:i386"
+fi
+if [ -n "$headless" ]; then
+    have xvfb-run || need "Xvfb, for a run without DISPLAY: sudo apt-get install xvfb xauth"
+fi
+if [ -n "$from_dist" ]; then
+    have unzip || need "unzip: sudo apt-get install unzip"
+fi
+if [ -z "$from_dist" ] || [ -n "$headless" ]; then
+    have i686-w64-mingw32-g++ ||
+        need "the 32-bit mingw-w64 compiler, to build the program: sudo apt-get install g++-mingw-w64-i686"
+    have make || need "make: sudo apt-get install make"
+fi
+if [ -n "$missing" ]; then
+    echo "run-wine.sh needs:$missing"
+    echo "(./scripts/setup-windows.sh installs all of these on Debian.)"
+    exit 1
+fi
+
+# The program (and, without a display, the box closer).
+targets=""
+[ -n "$from_dist" ] || targets="enumformats"
+[ -z "$headless" ] || targets="$targets box_closer"
+if [ -n "$targets" ]; then
+    echo "building $targets (32-bit Windows) in build/run-wine32"
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DENUMFORMATS_BENCHMARKS=OFF >/dev/null
+    # shellcheck disable=SC2086  # the target list splits on purpose
+    cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
+fi
+if [ -n "$from_dist" ]; then
+    program_dir="$root/build/run-wine-dist"
+    rm -rf "$program_dir"
+    mkdir -p "$program_dir"
+    unzip -q -j "$archive" "$name/enumformats.exe" "$name/enumeration.css" -d "$program_dir"
+    echo "enumformats $version from dist/$name.zip"
+else
+    program_dir="$build"
+    cp "$root/report/enumeration.css" "$program_dir/enumeration.css"
+    echo "enumformats $version built in build/run-wine32"
+fi
+
+if [ ! -d "$WINEPREFIX" ]; then
+    echo "making the Wine prefix $WINEPREFIX (once)"
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wineboot could not make $WINEPREFIX"; exit 1; }
+    timeout 60 wineserver -w || true
+fi
+echo "Wine prefix: $WINEPREFIX"
+
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+cp "$program_dir/enumeration.css" "$here/enumeration.css"
+# The program's texts are Shift-JIS: Wine runs it as a Japanese Windows (code page 932).
+if [ -z "$headless" ]; then
+    echo "running on $DISPLAY; the message box waits for you"
+    status=0
+    LC_ALL=ja_JP.UTF-8 wine "$program_dir/enumformats.exe" || status=$?
+    [ "$status" -eq 0 ] || { echo "enumformats ended with code $status"; exit 1; }
+else
+    log=$(mktemp "${TMPDIR:-/tmp}/enumformats-boxes.XXXXXX")
+    trap 'rm -f "$log"' EXIT
+    echo "no DISPLAY: running on a private Xvfb screen"
+    # The session runs inside xvfb-run; the box closer records the boxes and answers them.
+    # shellcheck disable=SC2016  # the session script expands its own arguments
+    LC_ALL=ja_JP.UTF-8 timeout 200 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+        timeout 150 wine "$1" "$2" 120 "$3"
+        status=$?
+        timeout 30 wineserver -w
+        exit $status' session "$build/tests/wine/box_closer.exe" "$(windows_path "$log")" \
+        "$(windows_path "$program_dir/enumformats.exe")" </dev/null || true
+    # box_closer's log: "box<TAB>caption<TAB>text" per box, in code page 932, then
+    # "exit<TAB>code" or "timeout".
+    iconv -f CP932 -t UTF-8 "$log" | awk -F '\t' '$1 == "box" {
+        if ($2 != "") print "message (" $2 "): " $3; else print "message: " $3 }'
+    result=$(awk -F '\t' '$1 == "exit" { print $2 } $1 == "timeout" { print "timeout" }' "$log")
+    case $result in
+    0) ;;
+    timeout) echo "enumformats did not finish within 120 s; it was stopped"; exit 1 ;;
+    "") echo "enumformats did not start under Wine"; exit 1 ;;
+    *) echo "enumformats ended with code $result"; exit 1 ;;
+    esac
+fi
+if [ -f "$here/result.html" ]; then
+    echo "result.html and enumeration.css are in $here"
+else
+    echo "no result.html was written in $here"
+    exit 1
+fi
