@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "tests/compare/compare_support.h"
+#include "tests/support/document_check.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-std::string Rich() { return files::ReadFile(REPORT_FIXTURES "/rich_run.html"); }
+std::string Rich() {
+    return FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0");
+}
 std::string Wine32() { return files::ReadFile(READER_FIXTURES "/wine32_24bpp.html"); }
 std::string Wine64() { return files::ReadFile(READER_FIXTURES "/wine64_24bpp.html"); }
 

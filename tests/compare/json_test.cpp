@@ -7,6 +7,7 @@
 
 #include "tests/compare/compare_support.h"
 #include "tests/compare/json_value.h"
+#include "tests/support/document_check.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct Document {
 
 std::vector<Document> OurReports() {
     return {{"software display", SoftwareDisplayReport()},
-            {"rich", files::ReadFile(REPORT_FIXTURES "/rich_run.html")},
+            {"rich", FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0")},
             {"wine32", files::ReadFile(READER_FIXTURES "/wine32_24bpp.html")},
             {"wine64", files::ReadFile(READER_FIXTURES "/wine64_24bpp.html")}};
 }
@@ -113,7 +114,8 @@ TEST(Json, HoldsEveryItemMaskAndProbeValue) {
 }
 
 TEST(Json, KeysComeInTheDocumentedOrder) {
-    const JsonValue json = JsonOf(files::ReadFile(REPORT_FIXTURES "/rich_run.html"));
+    const JsonValue json =
+        JsonOf(FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0"));
     using Keys = std::vector<std::string>;
     EXPECT_EQ(json.Keys(), (Keys{"program_version", "d3d", "d3dx"}));
     EXPECT_EQ(json["d3d"][0].Keys(), (Keys{"bpp", "failure", "device", "identifier", "items"}));
@@ -137,7 +139,7 @@ TEST(Json, KeysComeInTheDocumentedOrder) {
 
 // Shift-JIS driver texts come out as UTF-8, control bytes escaped.
 TEST(Json, TextsAreUtf8) {
-    std::string doc = files::ReadFile(REPORT_FIXTURES "/rich_run.html");
+    std::string doc = FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0");
     const std::string from = "fake3d.dll";
     doc.replace(doc.find(from), from.size(), "\x95\x57\x8F\x80\t\"q\"");
     const JsonValue json = JsonOf(doc);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/compare/compare_support.h"
+#include "tests/support/document_check.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -17,7 +18,8 @@ size_t LineCount(const std::string& text) { return std::count(text.begin(), text
 
 TEST(MalformedRun, EachInputGivesExitTwoAndOneLine) {
     files::ScopedWorkingDirectory dir;
-    const std::string rich = files::ReadFile(REPORT_FIXTURES "/rich_run.html");
+    const std::string rich =
+        FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0");
     std::string lf = rich;
     for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
     std::string utf8 = rich;

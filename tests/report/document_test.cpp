@@ -16,12 +16,7 @@ namespace {
 // The fixture holds the version line's place as @ENUMFORMATS_VERSION@, once; the expected
 // document has the version this build was made with there.
 std::string ExpectedDocument(const std::string& fixture) {
-    const std::string placeholder = "@ENUMFORMATS_VERSION@";
-    std::string expected = fixture;
-    const size_t at = expected.find(placeholder);
-    if (at == std::string::npos || expected.find(placeholder, at + 1) != std::string::npos)
-        return "";
-    return expected.replace(at, placeholder.size(), ENUMFORMATS_VERSION);
+    return FillVersion(fixture, ENUMFORMATS_VERSION);
 }
 
 TEST(Document, RichRunMatchesTheExpectedDocumentByteForByte) {

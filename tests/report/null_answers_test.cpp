@@ -11,6 +11,7 @@
 #include "platform/dx7.h"
 #include "tests/fake_platform/fake_platform.h"
 #include "tests/fake_platform/pixel_format.h"
+#include "enumformats_version.h"
 #include "tests/support/document_check.h"
 #include "tests/support/test_files.h"
 
@@ -84,8 +85,9 @@ TEST(Document, NullAnswersMatchTheExpectedDocumentsByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         const std::string path = std::string(ENUMFORMATS_FIXTURES "/") + c.fixture;
-        const std::string expected = files::ReadFile(path);
-        ASSERT_FALSE(expected.empty()) << "missing fixture " << path;
+        const std::string expected = FillVersion(files::ReadFile(path), ENUMFORMATS_VERSION);
+        ASSERT_FALSE(expected.empty())
+            << "missing fixture " << path << ", or its version placeholder is not there once";
         std::string actual;
         {
             files::ScopedWorkingDirectory directory;

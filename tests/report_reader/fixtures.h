@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "tests/support/document_check.h"
 #include "tests/support/test_files.h"
 
 // The recording platform's rich document: every kind of item, failure lines, odd texts.
-inline std::string RichRun() { return files::ReadFile(REPORT_FIXTURES "/rich_run.html"); }
+inline std::string RichRun() {
+    return FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0");
+}
 // Real Wine runs of the 32- and 64-bit builds on a 24-bit desktop.
 inline std::string Wine32() { return files::ReadFile(READER_FIXTURES "/wine32_24bpp.html"); }
 inline std::string Wine64() { return files::ReadFile(READER_FIXTURES "/wine64_24bpp.html"); }
@@ -19,6 +22,15 @@ inline std::string OddFullFields() {
 }
 inline std::string OddMarkupShiftJis() {
     return files::ReadFile(READER_FIXTURES "/odd_markup_sjis.html");
+}
+
+// The document with its version line naming `version` instead of the version it names.
+inline std::string WithVersion(std::string doc, const std::string& version) {
+    const std::string open = "<div class=copyright align=right>enumformats ";
+    const size_t at = doc.find(open);
+    const size_t end = at == std::string::npos ? at : doc.find("</div>", at);
+    if (end != std::string::npos) doc.replace(at + open.size(), end - at - open.size(), version);
+    return doc;
 }
 
 // The document with the first `from` replaced by `to`; fails the test when `from` is absent.

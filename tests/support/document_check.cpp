@@ -345,3 +345,12 @@ std::string CheckDocument(const std::string& bytes, DocumentSummary* summary) {
     if (r.ok() && !r.AtEnd()) r.Fail("bytes after the epilog");
     return r.error();
 }
+
+std::string FillVersion(const std::string& fixture, const std::string& version) {
+    const std::string placeholder = "@ENUMFORMATS_VERSION@";
+    const size_t at = fixture.find(placeholder);
+    if (at == std::string::npos || fixture.find(placeholder, at + 1) != std::string::npos)
+        return "";
+    std::string filled = fixture;
+    return filled.replace(at, placeholder.size(), version);
+}

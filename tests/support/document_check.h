@@ -29,3 +29,7 @@ struct DocumentSummary {
 // Empty when the document is well-formed (and fills *summary when given); otherwise a
 // description of the first fault with its byte offset.
 std::string CheckDocument(const std::string& bytes, DocumentSummary* summary = nullptr);
+
+// A fixture document with its version line's placeholder "@ENUMFORMATS_VERSION@" filled in
+// with `version`; empty unless the placeholder is there exactly once.
+std::string FillVersion(const std::string& fixture, const std::string& version);
