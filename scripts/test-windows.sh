@@ -15,8 +15,10 @@ for bits in 32 64; do
     64) triple=x86_64-w64-mingw32 ;;
     esac
     build="$root/build/win$bits"
+    # The archives' Release code, with its symbols kept (no -s) so that the instruction check
+    # can name the functions it looks at.
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$triple.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS_RELEASE= >/dev/null
     cmake --build "$build" -j"$jobs"
 done
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -128,7 +129,10 @@ TEST_P(UnpackedArchive, RunsFromItsFolderAndShowsOneVersion) {
     EXPECT_EQ(CheckDocument(document), "");
     // The archive's enumformats-compare reads the report as the Linux build's does.
     EXPECT_EQ(files::ReadFile(work.Path() + "/compare_exit.txt"), "0\n");
-    EXPECT_EQ(files::ReadFile(work.Path() + "/compare.json"), LinuxJson(dir + "/result.html"));
+    // (Its standard output is in text mode, as a Windows console program's is: CR LF.)
+    std::string json = files::ReadFile(work.Path() + "/compare.json");
+    json.erase(std::remove(json.begin(), json.end(), '\r'), json.end());
+    EXPECT_EQ(json, LinuxJson(dir + "/result.html"));
     EXPECT_EQ(files::ReadFile(dir + "/enumeration.css"),
               files::ReadFile(SOURCE_DIR "/report/enumeration.css"));
     EXPECT_EQ(files::ReadFile(dir + "/LICENSE.txt"),
