@@ -47,3 +47,7 @@ void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width,
 // Writes one row of blocks from four rows of width pixels; a partial block repeats the last
 // column (the caller repeats the last row).
 void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_t* blocks);
+
+// Reads one row of blocks into four rows of width A8R8G8B8 words (out[row * width + x]),
+// the same values DecodeDxtRow gives, in 8-bit integers.
+void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint32_t* out);
