@@ -6,16 +6,24 @@
 #include <vector>
 
 #include "platform/d3dx/engine/dxt.h"
+#include "platform/d3dx/engine/yuv_kernels.h"
 
 namespace {
 
-enum class Kernel { Packed, DxtToPacked };
+enum class Kernel { Packed, DxtToPacked, WordsToYuv, YuvToWords };
 
 bool PackedToPacked(const FormatInfo& s, const FormatInfo& t) {
     return IsPackedKernelFormat(s) && IsPackedKernelFormat(t);
 }
 bool DxtToPacked(const FormatInfo& s, const FormatInfo& t) {
     return s.kind == FormatKind::Dxt && IsPackedKernelFormat(t);
+}
+
+bool WordsToYuv(const FormatInfo& s, const FormatInfo& t) {
+    return IsArgbWordFormat(s) && t.kind == FormatKind::Yuv;
+}
+bool YuvToWords(const FormatInfo& s, const FormatInfo& t) {
+    return s.kind == FormatKind::Yuv && IsArgbWordFormat(t);
 }
 
 struct KernelRow {
@@ -31,6 +39,8 @@ constexpr KernelRow kKernels[] = {
 //   kernel               name             source                     target
     {Kernel::Packed,      "packed",        PackedToPacked},        // RGB, alpha, luminance  RGB, alpha, luminance
     {Kernel::DxtToPacked, "dxt_to_packed", DxtToPacked},           // DXT1, DXT3, DXT5       RGB, alpha, luminance
+    {Kernel::WordsToYuv,  "words_to_yuv",  WordsToYuv},            // A8R8G8B8, X8R8G8B8     YUY2, UYVY
+    {Kernel::YuvToWords,  "yuv_to_words",  YuvToWords},            // YUY2, UYVY             A8R8G8B8, X8R8G8B8
 };
 // clang-format on
 
@@ -78,6 +88,20 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
     }
 }
 
+void RunYuv(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
+            const FormatInfo& targetInfo, const uint32_t* sourceRow, KernelIsa isa) {
+    const uint32_t alpha = targetInfo.a.bits != 0 ? 0xFF000000u : 0;
+    for (uint32_t y = 0; y < target.height; ++y) {
+        if (sourceInfo.kind == FormatKind::Yuv) {
+            YuvRowToArgbWords(sourceInfo, RowOf(source, sourceRow[y]), target.width, alpha,
+                              RowOf(target, y, 0), isa);
+        } else {
+            ArgbWordsToYuvRow(targetInfo, RowOf(source, sourceRow[y]), target.width,
+                              RowOf(target, y, 0), isa);
+        }
+    }
+}
+
 }  // namespace
 
 const char* FastKernelFor(const FormatInfo& source, const FormatInfo& target) {
@@ -95,6 +119,10 @@ bool ConvertFast(const SurfaceView& source, const FormatInfo& sourceInfo, const 
             break;
         case Kernel::DxtToPacked:
             RunDxt(source, sourceInfo, target, targetInfo, sourceRow, isa);
+            break;
+        case Kernel::WordsToYuv:
+        case Kernel::YuvToWords:
+            RunYuv(source, sourceInfo, target, targetInfo, sourceRow, isa);
             break;
     }
     return true;

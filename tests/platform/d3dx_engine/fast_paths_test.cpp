@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,8 +150,99 @@ int CheckLumaMisses(const FormatInfo& source, const FormatInfo& target, Picture&
     return misses;
 }
 
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// round(num / den) for den > 0, halves up.
+int64_t Round(int64_t num, int64_t den) { return FloorDiv(2 * num + den, 2 * den); }
+int64_t Clamp255(int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), 255); }
+
+// The exact BT.601 samples of a pair of R, G, B pixels, written straight from the
+// definitions: Y = 16 + 219 L, U = 128 + 224 (mean B - mean L) / 1.772, V likewise with R and
+// 1.402, L = (0.299 R + 0.587 G + 0.114 B) / 255.
+void ExactYuv(const uint32_t (&argb)[2], int64_t (&y)[2], int64_t& u, int64_t& v) {
+    int64_t sumR = 0, sumB = 0, sumL = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int64_t r = (argb[i] >> 16) & 255, g = (argb[i] >> 8) & 255, b = argb[i] & 255;
+        const int64_t l = 299 * r + 587 * g + 114 * b;  // L in units of 1 / 255000
+        y[i] = Round(16 * 255000 + 219 * l, 255000);
+        sumR += 1000 * r, sumB += 1000 * b, sumL += l;
+    }
+    // (sum B - sum L) / 2 / 1.772 in units of 1 / 255000: over 255000 * 3544 / 1000.
+    u = Clamp255(
+        Round(int64_t{128} * 255000 * 3544 + 224 * 1000 * (sumB - sumL), 255000 * int64_t{3544}));
+    v = Clamp255(
+        Round(int64_t{128} * 255000 * 2804 + 224 * 1000 * (sumR - sumL), 255000 * int64_t{2804}));
+}
+
+// The exact R, G, B of Y, U, V: R = Y' + 1.402 Pr, B = Y' + 1.772 Pb, G = (Y' - 0.299 R -
+// 0.114 B) / 0.587, with Y' = (Y - 16) / 219, Pb = (U - 128) / 224, Pr = (V - 128) / 224, each
+// clamped to [0, 1] and scaled to 255.
+uint32_t ExactRgb(int64_t y, int64_t u, int64_t v) {
+    const int64_t den = 219 * 224 * 1000;
+    const int64_t l = (y - 16) * 224 * 1000;
+    const int64_t r = l + 1402 * 219 * (v - 128), b = l + 1772 * 219 * (u - 128);
+    const int64_t g = 1000 * l - 299 * r - 114 * b;  // over 587 * den
+    auto unit = [](int64_t num, int64_t d) {
+        return num <= 0 ? 0 : num >= d ? 255 : static_cast<uint32_t>(Round(255 * num, d));
+    };
+    return unit(r, den) << 16 | unit(g, 587 * den) << 8 | unit(b, den);
+}
+
+// Where the general path's single-precision BT.601 misses the exact value by one, the
+// kernel must give the exact value; such pixels are counted, the first printed.
+int CheckYuvMisses(const FormatInfo& source, const FormatInfo& target, Picture& from,
+                   TestSurface& fast, TestSurface& reference) {
+    const SurfaceView& view = from.surface.view;
+    int misses = 0;
+    for (uint32_t row = 0; row < view.height; ++row) {
+        const uint8_t* in = static_cast<const uint8_t*>(view.bits) + ptrdiff_t(row) * view.pitch;
+        if (target.kind == FormatKind::Yuv) {
+            for (uint32_t x = 0; x < view.width; x += 2) {
+                const uint32_t f = fast.Read(x / 2, row, 4), r = reference.Read(x / 2, row, 4);
+                if (f == r) continue;
+                const uint32_t argb[2] = {
+                    ReadPixel(view, source, x, row),
+                    ReadPixel(view, source, std::min(x + 1, view.width - 1), row)};
+                int64_t y[2], u, v;
+                ExactYuv(argb, y, u, v);
+                const auto exact =
+                    static_cast<uint32_t>(y[0] << target.r.shift | u << target.g.shift |
+                                          y[1] << target.b.shift | v << target.a.shift);
+                EXPECT_EQ(f, exact) << std::hex << "at " << x << "," << row << ": 0x" << f;
+                for (int i = 0; i < 32; i += 8) {
+                    EXPECT_LE(std::abs(int((r >> i) & 255) - int((exact >> i) & 255)), 1);
+                }
+                if (misses++ == 0) {
+                    std::printf("  %s: 0x%08X 0x%08X: exact 0x%08X, general path 0x%08X\n",
+                                PairName(source, target).c_str(), argb[0], argb[1], exact, r);
+                }
+            }
+            continue;
+        }
+        for (uint32_t x = 0; x < view.width; ++x) {
+            const uint32_t f = fast.Read(x, row), r = reference.Read(x, row);
+            if (f == r) continue;
+            uint32_t word;
+            std::memcpy(&word, in + (x / 2) * 4, 4);
+            const Channel lane = x % 2 == 0 ? source.r : source.b;
+            const uint32_t exact =
+                ExactRgb((word >> lane.shift) & 255, (word >> source.g.shift) & 255,
+                         (word >> source.a.shift) & 255) |
+                (target.a.bits != 0 ? 0xFF000000u : 0);
+            EXPECT_EQ(f, exact) << std::hex << "at " << x << "," << row << ": 0x" << f;
+            for (int i = 0; i < 32; i += 8) {
+                EXPECT_LE(std::abs(int((r >> i) & 255) - int((exact >> i) & 255)), 1);
+            }
+            if (misses++ == 0) {
+                std::printf("  %s: 0x%08X: exact 0x%08X, general path 0x%08X\n",
+                            PairName(source, target).c_str(), word, exact, r);
+            }
+        }
+    }
+    return misses;
+}
+
 // Converts every value through the fast path and the reference; the whole target, padding
-// included, must match (but for the luminance misses above).
+// included, must match (but for the misses above).
 void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& shape,
                const std::vector<uint8_t>& pixels, KernelIsa isa, int& lumaMisses) {
     Picture from(source, shape, pixels);
@@ -161,6 +253,10 @@ void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& 
     if (fast.bytes == reference.bytes) return;
     if (target.kind == FormatKind::Luminance && source.kind != FormatKind::Luminance) {
         lumaMisses += CheckLumaMisses(source, target, from, fast, reference);
+        return;
+    }
+    if (source.kind == FormatKind::Yuv || target.kind == FormatKind::Yuv) {
+        lumaMisses += CheckYuvMisses(source, target, from, fast, reference);
         return;
     }
     size_t first = 0;
@@ -209,11 +305,13 @@ void CheckKernel(const char* kernel) {
         }
     }
     EXPECT_GT(pairs, 0) << "the kernel serves no pair";
-    std::printf("%s: %d pairs, %d luminance values exact where the general path is one off\n",
-                kernel, pairs, lumaMisses);
+    std::printf("%s: %d pairs, %d pixels exact where the general path is one off\n", kernel, pairs,
+                lumaMisses);
 }
 
 TEST(FastPaths, PackedAgreesWithTheReference) { CheckKernel("packed"); }
 TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"); }
+TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
+TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
 }  // namespace
