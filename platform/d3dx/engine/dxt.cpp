@@ -166,71 +166,68 @@ void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_
 
 namespace {
 
-uint32_t Expand(uint16_t c) {
+struct Rgb8 {
+    uint32_t r, g, b;
+};
+
+Rgb8 Expand(uint16_t c) {
     const uint32_t r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+    return Rgb8{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
 }
 
-// wa parts of a and wb of b per byte, rounded to nearest, as MakePalette does.
-uint32_t MixWords(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
-    const uint32_t w = wa + wb;
-    uint32_t out = 0;
-    for (int s = 0; s < 24; s += 8) {
-        out |= ((wa * ((a >> s) & 255) + wb * ((b >> s) & 255) + w / 2) / w) << s;
-    }
-    return out;
-}
+uint32_t Word(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
+// The four A8R8G8B8 colours of a block, rounded as MakePalette rounds them.
 void ColourPalette(const Dxt1Block& block, bool dxt1, uint32_t (&p)[4]) {
-    const uint32_t a = Expand(block.color[0]), b = Expand(block.color[1]);
-    constexpr uint32_t kOpaque = 0xFF000000u;
-    p[0] = a | kOpaque;
-    p[1] = b | kOpaque;
+    const Rgb8 a = Expand(block.color[0]), b = Expand(block.color[1]);
+    p[0] = Word(a.r, a.g, a.b);
+    p[1] = Word(b.r, b.g, b.b);
     if (!dxt1 || block.color[0] > block.color[1]) {
-        p[2] = MixWords(a, b, 2, 1) | kOpaque;
-        p[3] = MixWords(a, b, 1, 2) | kOpaque;
+        p[2] = Word((2 * a.r + b.r + 1) / 3, (2 * a.g + b.g + 1) / 3, (2 * a.b + b.b + 1) / 3);
+        p[3] = Word((a.r + 2 * b.r + 1) / 3, (a.g + 2 * b.g + 1) / 3, (a.b + 2 * b.b + 1) / 3);
     } else {
-        p[2] = MixWords(a, b, 1, 1) | kOpaque;
+        p[2] = Word((a.r + b.r + 1) / 2, (a.g + b.g + 1) / 2, (a.b + b.b + 1) / 2);
         p[3] = 0;
     }
 }
 
 }  // namespace
 
-void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint32_t* out) {
+void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows) {
     for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
-        uint32_t pixels[16];
+        Dxt1Block colour;
+        std::memcpy(&colour, blocks + info.blockBytes - 8, sizeof colour);
         uint32_t palette[4];
-        if (info.format == D3DX_SF_DXT1) {
-            Dxt1Block block;
-            std::memcpy(&block, blocks, sizeof block);
-            ColourPalette(block, true, palette);
-            for (int i = 0; i < 16; ++i) pixels[i] = palette[(block.indices >> (2 * i)) & 3];
-        } else if (info.format == D3DX_SF_DXT3) {
-            Dxt3Block block;
-            std::memcpy(&block, blocks, sizeof block);
-            ColourPalette(block.color, false, palette);
+        ColourPalette(colour, info.format == D3DX_SF_DXT1, palette);
+        uint32_t pixels[16];
+        for (int i = 0; i < 16; ++i) pixels[i] = palette[(colour.indices >> (2 * i)) & 3];
+        if (info.format == D3DX_SF_DXT3) {
+            uint64_t alphas;
+            std::memcpy(&alphas, blocks, 8);
             for (int i = 0; i < 16; ++i) {
-                const uint32_t a = (block.alpha[i / 2] >> (4 * (i % 2))) & 15;
-                pixels[i] = (palette[(block.color.indices >> (2 * i)) & 3] & 0xFFFFFFu) | (a * 17)
-                                                                                              << 24;
+                pixels[i] = (pixels[i] & 0xFFFFFFu) |
+                            static_cast<uint32_t>((alphas >> (4 * i)) & 15) * 17 << 24;
             }
-        } else {
-            Dxt5Block block;
-            std::memcpy(&block, blocks, sizeof block);
-            ColourPalette(block.color, false, palette);
+        } else if (info.format == D3DX_SF_DXT5) {
             int alphas[8];
-            Dxt5Palette(block.alpha[0], block.alpha[1], alphas);
+            Dxt5Palette(blocks[0], blocks[1], alphas);
             uint64_t bits = 0;
-            for (int i = 0; i < 6; ++i) bits |= uint64_t{block.indices[i]} << (8 * i);
+            for (int i = 0; i < 6; ++i) bits |= uint64_t{blocks[2 + i]} << (8 * i);
             for (int i = 0; i < 16; ++i) {
-                pixels[i] = (palette[(block.color.indices >> (2 * i)) & 3] & 0xFFFFFFu) |
+                pixels[i] = (pixels[i] & 0xFFFFFFu) |
                             static_cast<uint32_t>(alphas[(bits >> (3 * i)) & 7]) << 24;
             }
         }
-        const uint32_t columns = std::min(4u, width - bx * 4);
-        for (uint32_t row = 0; row < 4; ++row) {
-            std::memcpy(out + row * width + bx * 4, pixels + row * 4, columns * 4);
+        uint8_t* at = out + size_t{bx} * 16;
+        if (bx * 4 + 4 <= width && rows == 4) {
+            for (uint32_t row = 0; row < 4; ++row)
+                std::memcpy(at + row * stride, pixels + row * 4, 16);
+        } else {
+            for (uint32_t row = 0; row < rows; ++row) {
+                std::memcpy(at + row * stride, pixels + row * 4,
+                            size_t{std::min(4u, width - bx * 4)} * 4);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 // parameters (plans) come from the two table rows, once per conversion.
 #include "platform/d3dx/engine/fast_paths.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -74,12 +75,21 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
     const PackedPlan plan = MakePackedPlan(*FindFormat(D3DX_SF_A8R8G8B8), targetInfo);
     const PackedRowFn row = ChoosePackedRow(plan, isa);
     const uint32_t width = source.width;
+    // Into an A8R8G8B8 surface of the same height the blocks decode in place.
+    if (targetInfo.format == D3DX_SF_A8R8G8B8 && source.height == target.height) {
+        for (uint32_t y = 0; y < target.height; y += 4) {
+            DecodeDxtRow8(sourceInfo, RowOf(source, y / 4), width, RowOf(target, y, 0),
+                          target.pitch, std::min(4u, target.height - y));
+        }
+        return;
+    }
     std::vector<uint32_t> band(size_t{4} * width);
     int64_t decoded = -1;
     for (uint32_t y = 0; y < target.height; ++y) {
         const uint32_t b = sourceRow[y] / 4;
         if (b != decoded) {
-            DecodeDxtRow8(sourceInfo, RowOf(source, b), width, band.data());
+            DecodeDxtRow8(sourceInfo, RowOf(source, b), width,
+                          reinterpret_cast<uint8_t*>(band.data()), ptrdiff_t{4} * width, 4);
             decoded = b;
         }
         const auto* words =
