@@ -10,11 +10,19 @@
 #include "platform/d3dx/engine/yuv_kernels.h"
 
 #ifdef ENUMFORMATS_KERNELS_AVX2
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace kernels_avx2 {
 #include "platform/d3dx/engine/packed_kernels_body.h"
 #include "platform/d3dx/engine/yuv_kernels_body.h"
 }  // namespace kernels_avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

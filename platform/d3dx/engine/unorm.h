@@ -31,14 +31,13 @@ constexpr Divider MakeDivider(uint64_t d, uint64_t limit) {
     // The largest shift whose product still fits 32 bits, else the smallest that is exact
     // in 64 bits.
     for (int pass = 0; pass < 2 && !div.valid; ++pass) {
-        const unsigned __int128 cap =
-            pass == 0 ? (unsigned __int128)1 << 32 : (unsigned __int128)1 << 64;
+        const uint64_t cap = pass == 0 ? 0xFFFFFFFFu : ~uint64_t{0};  // zmax * mul <= cap
         for (uint32_t s = 63; s > 0 && !div.valid; --s) {
             const uint64_t p = uint64_t{1} << s;
             const uint64_t mul = p / d + 1;  // d odd > 1: 2^s / d is never whole
-            const unsigned __int128 error = (unsigned __int128)(mul * d - p) * zmax;
-            if ((unsigned __int128)zmax * mul >= cap) continue;
-            if (error >= p) continue;
+            const uint64_t error = mul * d - p;
+            if (zmax != 0 && mul > cap / zmax) continue;
+            if (error != 0 && zmax > (p - 1) / error) continue;  // error * zmax < p
             div.mul = mul;
             div.shift = s;
             div.fits32 = pass == 0;
