@@ -63,6 +63,26 @@ void RunPacked(const SurfaceView& source, const FormatInfo& sourceInfo, const Su
                const FormatInfo& targetInfo, const uint32_t* sourceRow, KernelIsa isa) {
     const PackedPlan plan = MakePackedPlan(sourceInfo, targetInfo);
     const PackedRowFn row = ChoosePackedRow(plan, isa);
+    // A table of the 256 values of a one-byte source pays when the surface has several times
+    // as many pixels (for two-byte sources the table outgrows the first-level cache and
+    // looking up is no faster than the kernel).
+    const uint64_t pixels = uint64_t{target.width} * target.height;
+    const uint32_t values = plan.sourceBytes == 1 ? 256 : 0;
+    if (values != 0 && !plan.maskOnly && pixels >= uint64_t{8} * values) {
+        std::vector<uint8_t> all(size_t{values} * plan.sourceBytes);
+        for (uint32_t v = 0; v < values; ++v) {
+            for (int i = 0; i < plan.sourceBytes; ++i) {
+                all[size_t{v} * plan.sourceBytes + i] = static_cast<uint8_t>(v >> (8 * i));
+            }
+        }
+        std::vector<uint8_t> table(size_t{values} * plan.targetBytes);
+        row(plan, all.data(), table.data(), values);
+        const LookupRowFn lookup = ChooseLookupRow(plan.sourceBytes, plan.targetBytes);
+        for (uint32_t y = 0; y < target.height; ++y) {
+            lookup(table.data(), RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
+        }
+        return;
+    }
     for (uint32_t y = 0; y < target.height; ++y) {
         row(plan, RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
     }

@@ -29,6 +29,14 @@ FieldPlan Field(Channel source, Channel target) {
     f.factor16 = r16.factor;
     f.shift16 = r16.shift;
     f.fits16 = r16.valid;
+    const bool sourceHalf = source.shift / 16 == (source.shift + source.bits - 1) / 16;
+    const bool targetHalf = target.shift / 16 == (target.shift + target.bits - 1) / 16;
+    f.inHalves = sourceHalf && targetHalf;
+    f.fromHalf = source.shift / 16;
+    f.fromIn = source.shift % 16;
+    f.toIn = target.shift % 16;
+    f.keepLow = target.shift < 16 ? 0xFFFF : 0;
+    f.keepHigh = target.shift < 16 ? 0 : 0xFFFF;
     return f;
 }
 
@@ -112,6 +120,37 @@ PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target) {
         p.keep |= ((1u << targets[i].bits) - 1) << targets[i].shift;
     }
     return p;
+}
+
+namespace {
+
+template <int SB, int TB>
+void LookupRow(const uint8_t* __restrict table, const uint8_t* __restrict in,
+               uint8_t* __restrict out, uint32_t width) {
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t v = SB == 1 ? in[x] : uint32_t{in[2 * x]} | uint32_t{in[2 * x + 1]} << 8;
+        std::memcpy(out + x * TB, table + size_t{v} * TB, TB);
+    }
+}
+
+template <int SB>
+LookupRowFn LookupFor(int targetBytes) {
+    switch (targetBytes) {
+        case 1:
+            return LookupRow<SB, 1>;
+        case 2:
+            return LookupRow<SB, 2>;
+        case 3:
+            return LookupRow<SB, 3>;
+        default:
+            return LookupRow<SB, 4>;
+    }
+}
+
+}  // namespace
+
+LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes) {
+    return sourceBytes == 1 ? LookupFor<1>(targetBytes) : LookupFor<2>(targetBytes);
 }
 
 KernelIsa BestKernelIsa() {

@@ -16,6 +16,12 @@ struct FieldPlan {
     uint16_t mul16 = 0, add16 = 0, factor16 = 0;
     uint32_t shift16 = 0;
     bool fits16 = true;
+    // The same field as seen from the 16-bit halves of a 32-bit pixel, when it lies within
+    // one half on either side: the source half (0 low, 1 high) and the shifts within the halves;
+    // keepLow / keepHigh are all ones for the target half the field lands in, else 0.
+    bool inHalves = false;
+    uint32_t fromHalf = 0, fromIn = 0, toIn = 0;
+    uint16_t keepLow = 0, keepHigh = 0;
 };
 
 // A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / 1000) with the
@@ -41,6 +47,13 @@ struct PackedPlan {
 };
 
 using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32_t);
+
+// A one-byte source has 256 values: a big enough surface is converted faster by converting
+// every value once (with the plan's kernel, so the table holds exactly its results) and
+// looking each pixel up. table has 2^(8 * sourceBytes) entries of targetBytes each; sourceBytes
+// is 1 or 2.
+using LookupRowFn = void (*)(const uint8_t* table, const uint8_t* in, uint8_t* out, uint32_t width);
+LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes);
 
 // True for the bit-field formats the kernels serve: RGB, alpha and luminance of up to 8 bits
 // a channel.
