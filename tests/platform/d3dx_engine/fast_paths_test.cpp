@@ -60,9 +60,21 @@ std::vector<uint8_t> SourceBytes(const FormatInfo& info, size_t pixels) {
 
 struct Shape {
     uint32_t width, height;
-    uint32_t padding;  // bytes after each row
-    bool bottomUp;     // negative pitch
+    uint32_t padding;     // bytes after each row
+    bool bottomUp;        // negative source pitch
+    bool targetBottomUp;  // negative target pitch
 };
+
+// Makes a surface bottom-up: its view starts at the last row and walks back.
+void TurnUpsideDown(TestSurface& surface) {
+    surface.view.bits = surface.Row(RowCount(surface.info, surface.view.height) - 1);
+    surface.view.pitch = -surface.view.pitch;
+}
+
+// The storage row of row y of a target (bottom-up targets store the last row first).
+uint32_t StoredRow(const TestSurface& t, uint32_t y) {
+    return t.view.pitch < 0 ? t.view.height - 1 - y : y;
+}
 
 // A surface of the shape with the given pixel bytes laid out row after row.
 struct Picture {
@@ -73,10 +85,7 @@ struct Picture {
             const size_t from = (size_t{band} * rowBytes) % (pixels.size() - rowBytes + 1);
             std::memcpy(surface.Row(band), &pixels[from], rowBytes);
         }
-        if (shape.bottomUp) {
-            surface.view.bits = surface.Row(RowCount(info, shape.height) - 1);
-            surface.view.pitch = -surface.view.pitch;
-        }
+        if (shape.bottomUp) TurnUpsideDown(surface);
     }
     TestSurface surface;
 };
@@ -125,7 +134,8 @@ int CheckLumaMisses(const FormatInfo& source, const FormatInfo& target, Picture&
     int misses = 0;
     for (uint32_t y = 0; y < view.height; ++y) {
         for (uint32_t x = 0; x < view.width; ++x) {
-            const uint32_t f = fast.Read(x, y), r = reference.Read(x, y);
+            const uint32_t f = fast.Read(x, StoredRow(fast, y));
+            const uint32_t r = reference.Read(x, StoredRow(reference, y));
             if (f == r) continue;
             const uint32_t v = ReadPixel(view, read, x, y);
             const Channel cs[3] = {read.r, read.g, read.b};
@@ -197,7 +207,8 @@ int CheckYuvMisses(const FormatInfo& source, const FormatInfo& target, Picture& 
         const uint8_t* in = static_cast<const uint8_t*>(view.bits) + ptrdiff_t(row) * view.pitch;
         if (target.kind == FormatKind::Yuv) {
             for (uint32_t x = 0; x < view.width; x += 2) {
-                const uint32_t f = fast.Read(x / 2, row, 4), r = reference.Read(x / 2, row, 4);
+                const uint32_t f = fast.Read(x / 2, StoredRow(fast, row), 4);
+                const uint32_t r = reference.Read(x / 2, StoredRow(reference, row), 4);
                 if (f == r) continue;
                 const uint32_t argb[2] = {
                     ReadPixel(view, source, x, row),
@@ -219,7 +230,8 @@ int CheckYuvMisses(const FormatInfo& source, const FormatInfo& target, Picture& 
             continue;
         }
         for (uint32_t x = 0; x < view.width; ++x) {
-            const uint32_t f = fast.Read(x, row), r = reference.Read(x, row);
+            const uint32_t f = fast.Read(x, StoredRow(fast, row));
+            const uint32_t r = reference.Read(x, StoredRow(reference, row));
             if (f == r) continue;
             uint32_t word;
             std::memcpy(&word, in + (x / 2) * 4, 4);
@@ -248,6 +260,10 @@ void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& 
     Picture from(source, shape, pixels);
     TestSurface fast(target.format, shape.width, shape.height, shape.padding);
     TestSurface reference(target.format, shape.width, shape.height, shape.padding);
+    if (shape.targetBottomUp) {
+        TurnUpsideDown(fast);
+        TurnUpsideDown(reference);
+    }
     ASSERT_EQ(ConvertSurfaceWithIsa(from.surface.view, fast.view, D3DX_FT_POINT, isa), S_OK);
     ASSERT_EQ(ConvertSurfaceReference(from.surface.view, reference.view, D3DX_FT_POINT), S_OK);
     if (fast.bytes == reference.bytes) return;
@@ -269,9 +285,11 @@ void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& 
 }
 
 const Shape kShapes[] = {
-    {256, 256, 0, false},  // every 16-bit value once
-    {257, 5, 3, false},    // odd width, odd padding
-    {33, 7, 1, true},      // bottom-up, odd sizes
+    {256, 256, 0, false, false},  // every 16-bit value once
+    {257, 5, 3, false, false},    // odd width, odd padding
+    {33, 7, 1, true, false},      // bottom-up source, odd sizes
+    {31, 9, 2, false, true},      // bottom-up target
+    {63, 6, 0, true, true},       // both bottom-up (a whole band and a partial one of DXT)
 };
 
 // The portable kernels always; the AVX2 ones where this machine runs them.
