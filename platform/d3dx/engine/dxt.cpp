@@ -193,30 +193,40 @@ void ColourPalette(const Dxt1Block& block, bool dxt1, uint32_t (&p)[4]) {
 
 }  // namespace
 
-void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
-                   ptrdiff_t stride, uint32_t rows) {
-    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
+namespace {
+
+// One row of blocks of one format; the palettes of alpha are pre-shifted into the top byte,
+// so each pixel is one or of two table entries.
+template <D3DX_SURFACEFORMAT Format>
+void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, ptrdiff_t stride,
+                   uint32_t rows) {
+    constexpr uint32_t kBlockBytes = Format == D3DX_SF_DXT1 ? 8 : 16;
+    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += kBlockBytes) {
         Dxt1Block colour;
-        std::memcpy(&colour, blocks + info.blockBytes - 8, sizeof colour);
+        std::memcpy(&colour, blocks + kBlockBytes - 8, sizeof colour);
         uint32_t palette[4];
-        ColourPalette(colour, info.format == D3DX_SF_DXT1, palette);
+        ColourPalette(colour, Format == D3DX_SF_DXT1, palette);
         uint32_t pixels[16];
-        for (int i = 0; i < 16; ++i) pixels[i] = palette[(colour.indices >> (2 * i)) & 3];
-        if (info.format == D3DX_SF_DXT3) {
+        if constexpr (Format == D3DX_SF_DXT1) {
+            for (int i = 0; i < 16; ++i) pixels[i] = palette[(colour.indices >> (2 * i)) & 3];
+        } else if constexpr (Format == D3DX_SF_DXT3) {
+            for (uint32_t& p : palette) p &= 0xFFFFFFu;
             uint64_t alphas;
             std::memcpy(&alphas, blocks, 8);
             for (int i = 0; i < 16; ++i) {
-                pixels[i] = (pixels[i] & 0xFFFFFFu) |
-                            static_cast<uint32_t>((alphas >> (4 * i)) & 15) * 17 << 24;
+                pixels[i] = palette[(colour.indices >> (2 * i)) & 3] |
+                            static_cast<uint32_t>((alphas >> (4 * i)) & 15) * 0x11000000u;
             }
-        } else if (info.format == D3DX_SF_DXT5) {
-            int alphas[8];
-            Dxt5Palette(blocks[0], blocks[1], alphas);
+        } else {
+            for (uint32_t& p : palette) p &= 0xFFFFFFu;
+            int levels[8];
+            Dxt5Palette(blocks[0], blocks[1], levels);
+            uint32_t alpha[8];
+            for (int i = 0; i < 8; ++i) alpha[i] = static_cast<uint32_t>(levels[i]) << 24;
             uint64_t bits = 0;
-            for (int i = 0; i < 6; ++i) bits |= uint64_t{blocks[2 + i]} << (8 * i);
+            std::memcpy(&bits, blocks + 2, 6);  // little-endian, as the block is
             for (int i = 0; i < 16; ++i) {
-                pixels[i] = (pixels[i] & 0xFFFFFFu) |
-                            static_cast<uint32_t>(alphas[(bits >> (3 * i)) & 7]) << 24;
+                pixels[i] = palette[(colour.indices >> (2 * i)) & 3] | alpha[(bits >> (3 * i)) & 7];
             }
         }
         uint8_t* at = out + size_t{bx} * 16;
@@ -229,5 +239,19 @@ void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width
                             size_t{std::min(4u, width - bx * 4)} * 4);
             }
         }
+    }
+}
+
+}  // namespace
+
+void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows) {
+    switch (info.format) {
+        case D3DX_SF_DXT1:
+            return DecodeBlocks8<D3DX_SF_DXT1>(blocks, width, out, stride, rows);
+        case D3DX_SF_DXT3:
+            return DecodeBlocks8<D3DX_SF_DXT3>(blocks, width, out, stride, rows);
+        default:
+            return DecodeBlocks8<D3DX_SF_DXT5>(blocks, width, out, stride, rows);
     }
 }

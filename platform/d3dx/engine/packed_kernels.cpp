@@ -29,14 +29,6 @@ FieldPlan Field(Channel source, Channel target) {
     f.factor16 = r16.factor;
     f.shift16 = r16.shift;
     f.fits16 = r16.valid;
-    const bool sourceHalf = source.shift / 16 == (source.shift + source.bits - 1) / 16;
-    const bool targetHalf = target.shift / 16 == (target.shift + target.bits - 1) / 16;
-    f.inHalves = sourceHalf && targetHalf;
-    f.fromHalf = source.shift / 16;
-    f.fromIn = source.shift % 16;
-    f.toIn = target.shift % 16;
-    f.keepLow = target.shift < 16 ? 0xFFFF : 0;
-    f.keepHigh = target.shift < 16 ? 0 : 0xFFFF;
     return f;
 }
 

@@ -16,12 +16,6 @@ struct FieldPlan {
     uint16_t mul16 = 0, add16 = 0, factor16 = 0;
     uint32_t shift16 = 0;
     bool fits16 = true;
-    // The same field as seen from the 16-bit halves of a 32-bit pixel, when it lies within
-    // one half on either side: the source half (0 low, 1 high) and the shifts within the halves;
-    // keepLow / keepHigh are all ones for the target half the field lands in, else 0.
-    bool inHalves = false;
-    uint32_t fromHalf = 0, fromIn = 0, toIn = 0;
-    uint16_t keepLow = 0, keepHigh = 0;
 };
 
 // A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / 1000) with the

@@ -88,36 +88,6 @@ void FieldRow16(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __re
     }
 }
 
-// For three- and four-byte pixels: every field worked on in 16-bit lanes, the pixel split
-// into its two halves and joined again once, instead of widening each field to 32 bits.
-template <int SB, int TB, int Fields>
-void HalvesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
-               uint32_t width) {
-    const FieldPlan f0 = p.active[0], f1 = p.active[1], f2 = p.active[2], f3 = p.active[3];
-    const auto constantLow = static_cast<uint16_t>(p.constant);
-    const auto constantHigh = static_cast<uint16_t>(p.constant >> 16);
-    auto field = [](const FieldPlan& f, uint16_t low, uint16_t high, uint16_t& outLow,
-                    uint16_t& outHigh) {
-        const uint16_t half = f.fromHalf != 0 ? high : low;
-        const auto q = static_cast<uint16_t>((half >> f.fromIn) & f.mask);
-        const auto y = static_cast<uint16_t>(q * f.mul16 + f.add16);
-        const auto r = static_cast<uint16_t>(((uint32_t{y} * f.factor16) >> 16) >> f.shift16);
-        const auto placed = static_cast<uint16_t>(r << f.toIn);
-        outLow = static_cast<uint16_t>(outLow | (placed & f.keepLow));
-        outHigh = static_cast<uint16_t>(outHigh | (placed & f.keepHigh));
-    };
-    for (size_t x = 0; x < width; ++x) {
-        const uint32_t v = Load<SB>(in + x * SB);
-        const auto low = static_cast<uint16_t>(v), high = static_cast<uint16_t>(v >> 16);
-        uint16_t outLow = constantLow, outHigh = constantHigh;
-        if constexpr (Fields > 0) field(f0, low, high, outLow, outHigh);
-        if constexpr (Fields > 1) field(f1, low, high, outLow, outHigh);
-        if constexpr (Fields > 2) field(f2, low, high, outLow, outHigh);
-        if constexpr (Fields > 3) field(f3, low, high, outLow, outHigh);
-        Store<TB>(out + x * TB, uint32_t{outLow} | uint32_t{outHigh} << 16);
-    }
-}
-
 template <int SB, int TB, class Word>
 void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
@@ -145,25 +115,9 @@ template <int SB, int TB>
 PackedRowFn Pick(const PackedPlan& p) {
     if (p.maskOnly) return MaskRow<SB, TB>;
     if (!p.hasLuma) {
-        bool fits16 = true, halves = SB > 2 || TB > 2;
-        for (const FieldPlan& f : p.active) {
-            fits16 = fits16 && f.fits16;
-            halves = halves && f.inHalves;
-        }
+        bool fits16 = true;
+        for (int i = 0; i < p.activeCount; ++i) fits16 = fits16 && p.active[i].fits16;
         if (!fits16) return FieldRow<SB, TB>;
-        // Four fields in halves measured slower than widening (GCC 12 vectorises them badly).
-        if (halves && p.activeCount <= 3) {
-            switch (p.activeCount) {
-                case 0:
-                    return HalvesRow<SB, TB, 0>;
-                case 1:
-                    return HalvesRow<SB, TB, 1>;
-                case 2:
-                    return HalvesRow<SB, TB, 2>;
-                default:
-                    return HalvesRow<SB, TB, 3>;
-            }
-        }
         switch (p.activeCount) {
             case 0:
                 return FieldRow16<SB, TB, 0>;
