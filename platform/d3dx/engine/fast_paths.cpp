@@ -68,7 +68,9 @@ void RunPacked(const SurfaceView& source, const FormatInfo& sourceInfo, const Su
     // looking up is no faster than the kernel).
     const uint64_t pixels = uint64_t{target.width} * target.height;
     const uint32_t values = plan.sourceBytes == 1 ? 256 : 0;
-    if (values != 0 && !plan.maskOnly && pixels >= uint64_t{8} * values) {
+    bool moves = !plan.hasLuma;  // fields that only move are faster than a lookup
+    for (int i = 0; i < plan.activeCount; ++i) moves = moves && plan.active[i].same;
+    if (values != 0 && !plan.maskOnly && !moves && pixels >= uint64_t{8} * values) {
         std::vector<uint8_t> all(size_t{values} * plan.sourceBytes);
         for (uint32_t v = 0; v < values; ++v) {
             for (int i = 0; i < plan.sourceBytes; ++i) {

@@ -29,6 +29,7 @@ FieldPlan Field(Channel source, Channel target) {
     f.factor16 = r16.factor;
     f.shift16 = r16.shift;
     f.fits16 = r16.valid;
+    f.same = source.bits == target.bits;
     return f;
 }
 

@@ -16,6 +16,7 @@ struct FieldPlan {
     uint16_t mul16 = 0, add16 = 0, factor16 = 0;
     uint32_t shift16 = 0;
     bool fits16 = true;
+    bool same = false;  // the same width either side: the field only moves
 };
 
 // A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / 1000) with the

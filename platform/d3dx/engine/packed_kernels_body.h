@@ -88,6 +88,28 @@ void FieldRow16(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __re
     }
 }
 
+// Every field keeps its width and only moves: shifts and masks, no multiply.
+template <int SB, int TB, int Fields>
+void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    using In = std::conditional_t<(SB <= 2), uint16_t, uint32_t>;
+    using Out = std::conditional_t<(TB <= 2), uint16_t, uint32_t>;
+    const FieldPlan f0 = p.active[0], f1 = p.active[1], f2 = p.active[2], f3 = p.active[3];
+    const auto constant = static_cast<Out>(p.constant);
+    auto move = [](const FieldPlan& f, In v) {
+        return static_cast<Out>(static_cast<Out>((v >> f.from) & f.mask) << f.to);
+    };
+    for (size_t x = 0; x < width; ++x) {
+        const auto v = static_cast<In>(Load<SB>(in + x * SB));
+        Out o = constant;
+        if constexpr (Fields > 0) o |= move(f0, v);
+        if constexpr (Fields > 1) o |= move(f1, v);
+        if constexpr (Fields > 2) o |= move(f2, v);
+        if constexpr (Fields > 3) o |= move(f3, v);
+        Store<TB>(out + x * TB, o);
+    }
+}
+
 template <int SB, int TB, class Word>
 void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
@@ -115,8 +137,25 @@ template <int SB, int TB>
 PackedRowFn Pick(const PackedPlan& p) {
     if (p.maskOnly) return MaskRow<SB, TB>;
     if (!p.hasLuma) {
-        bool fits16 = true;
-        for (int i = 0; i < p.activeCount; ++i) fits16 = fits16 && p.active[i].fits16;
+        bool fits16 = true, same = true;
+        for (int i = 0; i < p.activeCount; ++i) {
+            fits16 = fits16 && p.active[i].fits16;
+            same = same && p.active[i].same;
+        }
+        if (same) {
+            switch (p.activeCount) {
+                case 0:
+                    return MoveRow<SB, TB, 0>;
+                case 1:
+                    return MoveRow<SB, TB, 1>;
+                case 2:
+                    return MoveRow<SB, TB, 2>;
+                case 3:
+                    return MoveRow<SB, TB, 3>;
+                default:
+                    return MoveRow<SB, TB, 4>;
+            }
+        }
         if (!fits16) return FieldRow<SB, TB>;
         switch (p.activeCount) {
             case 0:
