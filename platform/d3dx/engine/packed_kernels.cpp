@@ -26,7 +26,6 @@ FieldPlan Field(Channel source, Channel target) {
     const Rescale16 r16 = MakeRescale16(source.bits, target.bits);
     f.mul16 = r16.mul;
     f.add16 = r16.add;
-    f.factor16 = r16.factor;
     f.shift16 = r16.shift;
     f.fits16 = r16.valid;
     f.same = source.bits == target.bits;

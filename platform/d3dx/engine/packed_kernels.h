@@ -13,7 +13,7 @@
 // The same in 16-bit lanes (Rescale16) when both channels have at most 8 bits.
 struct FieldPlan {
     uint32_t from = 0, mask = 0, mul = 0, add = 0, shift = 0, to = 0;
-    uint16_t mul16 = 0, add16 = 0, factor16 = 0;
+    uint16_t mul16 = 0, add16 = 0;
     uint32_t shift16 = 0;
     bool fits16 = true;
     bool same = false;  // the same width either side: the field only moves

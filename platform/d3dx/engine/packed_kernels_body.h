@@ -58,15 +58,14 @@ void FieldRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __rest
     }
 }
 
-// Each field in 16-bit lanes: what SSE2 multiplies eight at a time.
+// Each field in 16-bit lanes (Rescale16): what SSE2 multiplies eight at a time.
 // In is the lane type that holds a source pixel, Out a target pixel; 16-bit lanes where
 // they do, so a vector holds as many pixels as it can.
 template <class In, class Out>
 inline Out Field16(const FieldPlan& f, In v) {
     const auto q = static_cast<uint16_t>((v >> f.from) & f.mask);
     const auto y = static_cast<uint16_t>(q * f.mul16 + f.add16);
-    const auto r = static_cast<uint16_t>((uint32_t{y} * f.factor16) >> 16);
-    return static_cast<Out>(static_cast<Out>(r >> f.shift16) << f.to);
+    return static_cast<Out>(static_cast<Out>(y >> f.shift16) << f.to);
 }
 
 // Fields is the number of target fields the source fills (p.active holds them).

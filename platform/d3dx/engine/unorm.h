@@ -3,6 +3,7 @@
 // an n-bit channel to m bits, round(v * (2^m - 1) / (2^n - 1)), as (v * mul + add) >> shift.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // floor(y / d) for 0 <= y <= limit. With d = 2^pre * odd, floor(y / d) equals
@@ -72,32 +73,35 @@ constexpr uint32_t RescaleExact(uint32_t v, uint32_t from, uint32_t to) {
 }
 
 // The same rescale in 16-bit lanes, for channels of up to 8 bits either side:
-// ((v * mul + add) * factor) >> (16 + shift) with every operand and v * mul + add below 2^16,
-// so a vector unit does it with a 16-bit multiply and a 16-bit high multiply.
+// (v * mul + add) >> shift with v * mul + add below 2^16, so a vector unit does it with one
+// 16-bit multiply, an add and a shift. Such a form exists for every pair of 1 to 8 bits (a
+// test checks each for every value); mul is the floor or the ceiling of 2^shift * M / N.
 struct Rescale16 {
-    uint16_t mul = 0, add = 0, factor = 0;
+    uint16_t mul = 0, add = 0;
     uint32_t shift = 0;
     bool valid = false;
 };
 
 constexpr Rescale16 MakeRescale16(uint32_t from, uint32_t to) {
     Rescale16 r;
-    if (from > 8 || to > 8) return r;
-    const uint32_t n = (1u << from) - 1, m = (1u << to) - 1;
-    if (n == 1 || n == m) {  // an exact multiple: v * (m / n), through the high half
-        r.mul = static_cast<uint16_t>(m / n * 256);
-        r.factor = 256;
-        r.valid = true;
-        return r;
-    }
-    const uint32_t half = (n - 1) / 2, ymax = n * m + half;
-    for (uint32_t s = 0; s < 16 && !r.valid; ++s) {
-        const uint64_t p = uint64_t{1} << (16 + s);
-        const uint64_t factor = p / n + 1;
-        if (factor >= 65536) break;
-        if ((factor * n - p) * ymax >= p) continue;
-        r = Rescale16{static_cast<uint16_t>(m), static_cast<uint16_t>(half),
-                      static_cast<uint16_t>(factor), s, true};
+    if (from == 0 || to == 0 || from > 8 || to > 8) return r;
+    const int64_t n = (int64_t{1} << from) - 1, m = (int64_t{1} << to) - 1;
+    for (uint32_t s = 0; s <= 16; ++s) {
+        const int64_t scaled = m * (int64_t{1} << s);
+        for (int64_t mul = scaled / n; mul <= scaled / n + 1; ++mul) {
+            if (mul <= 0 || n * mul >= 65536) continue;
+            // Every v needs floor((v * mul + add) / 2^s) = its exact value e: add in
+            // [e * 2^s - v * mul, (e + 1) * 2^s - v * mul - 1].
+            int64_t low = 0, high = 65535;
+            for (int64_t v = 0; v <= n; ++v) {
+                const int64_t e = (2 * v * m + n) / (2 * n);
+                low = std::max(low, e * (int64_t{1} << s) - v * mul);
+                high = std::min(high, (e + 1) * (int64_t{1} << s) - v * mul - 1);
+            }
+            if (low <= high && n * mul + low < 65536) {
+                return Rescale16{static_cast<uint16_t>(mul), static_cast<uint16_t>(low), s, true};
+            }
+        }
     }
     return r;
 }

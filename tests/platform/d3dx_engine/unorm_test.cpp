@@ -45,7 +45,7 @@ TEST(Unorm, Rescale16IsExactForEveryValue) {
             for (uint32_t v = 0; v < (1u << from); ++v) {
                 const uint32_t y = v * r.mul + r.add;
                 ASSERT_LT(y, 1u << 16) << "v " << v;
-                const uint32_t got = ((y * r.factor) >> 16) >> r.shift;
+                const uint32_t got = y >> r.shift;
                 ASSERT_EQ(got, Exact(v, from, to)) << "v " << v;
             }
         }
