@@ -13,6 +13,25 @@ namespace kernels_portable {
 
 namespace {
 
+// The 16-bit rescales of every pair of widths, found once on first use: the search costs
+// thousands of steps, too many to repeat for every conversion of a small surface.
+struct Rescale16Table {
+    Rescale16 entry[9][9];
+};
+
+constexpr Rescale16Table MakeRescale16Table() {
+    Rescale16Table table{};
+    for (uint32_t from = 1; from <= 8; ++from) {
+        for (uint32_t to = 1; to <= 8; ++to) table.entry[from][to] = MakeRescale16(from, to);
+    }
+    return table;
+}
+
+const Rescale16& Rescale16For(uint32_t from, uint32_t to) {
+    static const Rescale16Table table = MakeRescale16Table();
+    return table.entry[from][to];
+}
+
 FieldPlan Field(Channel source, Channel target) {
     FieldPlan f;
     if (target.bits == 0 || source.bits == 0) return f;
@@ -23,7 +42,8 @@ FieldPlan Field(Channel source, Channel target) {
     f.add = r.add;
     f.shift = r.shift;
     f.to = target.shift;
-    const Rescale16 r16 = MakeRescale16(source.bits, target.bits);
+    const Rescale16 r16 =
+        source.bits <= 8 && target.bits <= 8 ? Rescale16For(source.bits, target.bits) : Rescale16{};
     f.mul16 = r16.mul;
     f.add16 = r16.add;
     f.shift16 = r16.shift;
