@@ -109,6 +109,15 @@ void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     }
 }
 
+// One whole byte of the source into a one-byte target (the alpha of A8R8G8B8 into A8, say):
+// a strided copy.
+template <int SB>
+void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    const size_t at = p.active[0].from / 8;
+    for (size_t x = 0; x < width; ++x) out[x] = in[x * SB + at];
+}
+
 template <int SB, int TB, class Word>
 void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
@@ -140,6 +149,13 @@ PackedRowFn Pick(const PackedPlan& p) {
         for (int i = 0; i < p.activeCount; ++i) {
             fits16 = fits16 && p.active[i].fits16;
             same = same && p.active[i].same;
+        }
+        if constexpr (TB == 1) {
+            const FieldPlan& f = p.active[0];
+            if (same && p.activeCount == 1 && p.constant == 0 && f.mask == 255 && f.from % 8 == 0 &&
+                f.to == 0) {
+                return ByteRow<SB>;
+            }
         }
         if (same) {
             switch (p.activeCount) {
