@@ -239,9 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Fail("the reference conversion failed", result);
     const bool kernel = filter == D3DX_FT_POINT && from.width == to.width &&
                         FastKernelFor(*source.info, *target.info) != nullptr;
-    const bool nearTies = kernel && (target.info->kind == FormatKind::Luminance ||
-                                     target.info->kind == FormatKind::Yuv ||
-                                     source.info->kind == FormatKind::Yuv);
+    const bool nearTies =
+        kernel && (target.info->kind == FormatKind::Luminance ||
+                   target.info->kind == FormatKind::Yuv || source.info->kind == FormatKind::Yuv);
     if (!MatchesReference(targetBytes, reference, nearTies))
         Fail("the fast path and the reference differ", result);
     return 0;
