@@ -87,11 +87,12 @@ void FieldRow16(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __re
     }
 }
 
-// Every field keeps its width and only moves: shifts and masks, no multiply.
+// Every field keeps its width and only moves: shifts and masks, no multiply. The source is
+// read in lanes as wide as the target's when that is wider (one widening, not one a field).
 template <int SB, int TB, int Fields>
 void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
-    using In = std::conditional_t<(SB <= 2), uint16_t, uint32_t>;
+    using In = std::conditional_t<(SB <= 2 && TB <= 2), uint16_t, uint32_t>;
     using Out = std::conditional_t<(TB <= 2), uint16_t, uint32_t>;
     const FieldPlan f0 = p.active[0], f1 = p.active[1], f2 = p.active[2], f3 = p.active[3];
     const auto constant = static_cast<Out>(p.constant);
@@ -106,6 +107,19 @@ void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
         if constexpr (Fields > 2) o |= move(f2, v);
         if constexpr (Fields > 3) o |= move(f3, v);
         Store<TB>(out + x * TB, o);
+    }
+}
+
+// Several fields that move the same source bits (a grey into red, green and blue): one
+// multiply spreads them, the copies never overlapping (spread has a bit at each field's place).
+template <int SB, int TB>
+void SpreadRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+               uint32_t width) {
+    const uint32_t from = p.active[0].from, mask = p.active[0].mask, constant = p.constant;
+    uint32_t spread = 0;
+    for (int i = 0; i < p.activeCount; ++i) spread |= 1u << p.active[i].to;
+    for (size_t x = 0; x < width; ++x) {
+        Store<TB>(out + x * TB, constant | ((Load<SB>(in + x * SB) >> from) & mask) * spread);
     }
 }
 
@@ -157,6 +171,12 @@ PackedRowFn Pick(const PackedPlan& p) {
                 return ByteRow<SB>;
             }
         }
+        bool spread = same && p.activeCount > 1;
+        for (int i = 1; i < p.activeCount; ++i) {
+            spread = spread && p.active[i].from == p.active[0].from &&
+                     p.active[i].mask == p.active[0].mask;
+        }
+        if (spread) return SpreadRow<SB, TB>;
         if (same) {
             switch (p.activeCount) {
                 case 0:
