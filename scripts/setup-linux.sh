@@ -1,4 +1,6 @@
 #!/bin/sh
 # Installs what the Linux build needs on a fresh Debian machine, skipping what is there.
+# pixman, libyuv, stb and libsquish are the conversion benchmark's anchors (benchmark only).
 set -eu
-"$(dirname "$0")/ensure-packages.sh" cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev
+"$(dirname "$0")/ensure-packages.sh" cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev \
+  libpixman-1-dev libyuv-dev libstb-dev libsquish-dev pkg-config

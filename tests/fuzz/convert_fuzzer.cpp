@@ -9,8 +9,11 @@
 //   the rest: the source bytes, repeated to fill the source
 // Checks: S_OK exactly when both views and the filter are valid, otherwise only a code the
 // engine documents for a fault present and nothing written; the source never changes, the
-// padding at the end of target rows is left alone, a second run writes the same bytes, and a
-// bit-field format copied into itself at its own size keeps every channel bit.
+// padding at the end of target rows is left alone, a second run writes the same bytes, a
+// bit-field format copied into itself at its own size keeps every channel bit, the portable
+// kernels write the same bytes as the ones ConvertSurface chose, and the general path alone
+// (the reference) the same bytes too, but where a fast kernel rounds a luminance or a BT.601
+// sample exactly that single precision misses by one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/d3dx/convert.h"
+#include "platform/d3dx/engine/fast_paths.h"
 #include "platform/d3dx/format_table.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -156,6 +160,17 @@ Buffer Copy(const Buffer& from) {
     return copy;
 }
 
+// The reference's bytes against the fast path's: the same, or (where a luminance or YUV
+// sample is rounded) no byte more than one apart.
+bool MatchesReference(const Buffer& fast, const Buffer& reference, bool nearTies) {
+    if (Same(fast, reference)) return true;
+    if (!nearTies || fast.size != reference.size) return false;
+    for (std::size_t i = 0; i < fast.size; ++i) {
+        if (std::abs(int{fast.bytes.get()[i]} - int{reference.bytes.get()[i]}) > 1) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -212,5 +227,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         source.height == target.height && (source.pitch < 0) == (target.pitch < 0) &&
         AbsPitch(source) == AbsPitch(target) && !KeepsChannels(source, sourceBytes, targetBytes))
         Fail("a copy into the same format changed a channel bit", result);
+
+    const SurfaceView to = ViewOf(target, targetFormat, targetBytes);
+    Buffer portable = Copy(targetBefore);
+    if (ConvertSurfaceWithIsa(from, ViewOf(target, targetFormat, portable), filter,
+                              KernelIsa::Portable) != S_OK ||
+        !Same(portable, targetBytes))
+        Fail("the portable kernels wrote other bytes", result);
+    Buffer reference = Copy(targetBefore);
+    if (ConvertSurfaceReference(from, ViewOf(target, targetFormat, reference), filter) != S_OK)
+        Fail("the reference conversion failed", result);
+    const bool kernel = filter == D3DX_FT_POINT && from.width == to.width &&
+                        FastKernelFor(*source.info, *target.info) != nullptr;
+    const bool nearTies =
+        kernel && (target.info->kind == FormatKind::Luminance ||
+                   target.info->kind == FormatKind::Yuv || source.info->kind == FormatKind::Yuv);
+    if (!MatchesReference(targetBytes, reference, nearTies))
+        Fail("the fast path and the reference differ", result);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3dx/engine/dxt.h"
+#include "platform/d3dx/engine/fast_paths.h"
 #include "platform/d3dx/engine/packed_rows.h"
 #include "platform/d3dx/engine/yuv.h"
 #include "platform/d3dx/format_table.h"
@@ -153,12 +154,17 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
 }
 
 void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
-             const FormatInfo& targetInfo, bool linear) {
+             const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast) {
+    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
+    const bool sameWidth = !linear && source.width == target.width;
+    if (fast && sameWidth) {
+        std::vector<uint32_t> sourceRow(target.height);
+        for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = rows[y].first;
+        if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast)) return;
+    }
     SourceRows sourceRows(source, sourceInfo);
     TargetRows targetRows(target, targetInfo);
     const std::vector<Tap> columns = MakeTaps(source.width, target.width, linear);
-    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
-    const bool sameWidth = !linear && source.width == target.width;
     std::vector<Rgba> scratch(target.width);
 
     for (uint32_t y = 0; y < target.height; ++y) {
@@ -182,10 +188,9 @@ void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const Surf
     }
 }
 
-}  // namespace
-
-HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target,
-                       D3DX_FILTERTYPE filter) {
+// fast: the instruction set of the kernels, or none for the general path alone.
+HRESULT Run(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYPE filter,
+            std::optional<KernelIsa> fast) {
     const FormatInfo* sourceInfo = FindFormat(source.format);
     const FormatInfo* targetInfo = FindFormat(target.format);
     if (HRESULT hr = CheckView(source, sourceInfo); hr != S_OK) return hr;
@@ -194,9 +199,26 @@ HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target,
         return D3DXERR_BADFILTERTYPE;
     }
     try {
-        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT);
+        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT, fast);
     } catch (const std::bad_alloc&) {
         return D3DXERR_NOMEMORY;
     }
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT ConvertSurface(const SurfaceView& source, const SurfaceView& target,
+                       D3DX_FILTERTYPE filter) {
+    return Run(source, target, filter, BestKernelIsa());
+}
+
+HRESULT ConvertSurfaceReference(const SurfaceView& source, const SurfaceView& target,
+                                D3DX_FILTERTYPE filter) {
+    return Run(source, target, filter, std::nullopt);
+}
+
+HRESULT ConvertSurfaceWithIsa(const SurfaceView& source, const SurfaceView& target,
+                              D3DX_FILTERTYPE filter, KernelIsa isa) {
+    return Run(source, target, filter, isa);
 }

@@ -3,6 +3,7 @@
 // pixel 0 in the lowest bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3dx/engine/rgba.h"
@@ -47,3 +48,8 @@ void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width,
 // Writes one row of blocks from four rows of width pixels; a partial block repeats the last
 // column (the caller repeats the last row).
 void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_t* blocks);
+
+// Reads one row of blocks into the first `rows` (1 to 4) of its rows of width A8R8G8B8 words,
+// row r at out + r * stride: the same values DecodeDxtRow gives, in 8-bit integers.
+void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows);

@@ -1,0 +1,188 @@
+// Bit-field to bit-field row kernels. Every field is a shift, a mask, a multiply-add and a
+// shift, with the parameters read once per row into locals: plain integer loops that the
+// compiler vectorises (x86-64) or runs as i686 integer code (32-bit build).
+#include "platform/d3dx/engine/packed_kernels.h"
+
+#include <cstring>
+#include <type_traits>
+#include <numeric>
+
+namespace kernels_portable {
+#include "platform/d3dx/engine/packed_kernels_body.h"
+}  // namespace kernels_portable
+
+namespace {
+
+// The 16-bit rescales of every pair of widths, found once on first use: the search costs
+// thousands of steps, too many to repeat for every conversion of a small surface.
+struct Rescale16Table {
+    Rescale16 entry[9][9];
+};
+
+constexpr Rescale16Table MakeRescale16Table() {
+    Rescale16Table table{};
+    for (uint32_t from = 1; from <= 8; ++from) {
+        for (uint32_t to = 1; to <= 8; ++to) table.entry[from][to] = MakeRescale16(from, to);
+    }
+    return table;
+}
+
+const Rescale16& Rescale16For(uint32_t from, uint32_t to) {
+    static const Rescale16Table table = MakeRescale16Table();
+    return table.entry[from][to];
+}
+
+FieldPlan Field(Channel source, Channel target) {
+    FieldPlan f;
+    if (target.bits == 0 || source.bits == 0) return f;
+    const Rescale r = MakeRescale(source.bits, target.bits);
+    f.from = source.shift;
+    f.mask = (1u << source.bits) - 1;
+    f.mul = r.mul;
+    f.add = r.add;
+    f.shift = r.shift;
+    f.to = target.shift;
+    const Rescale16 r16 =
+        source.bits <= 8 && target.bits <= 8 ? Rescale16For(source.bits, target.bits) : Rescale16{};
+    f.mul16 = r16.mul;
+    f.add16 = r16.add;
+    f.shift16 = r16.shift;
+    f.fits16 = r16.valid;
+    f.same = source.bits == target.bits;
+    return f;
+}
+
+LumaPlan Luma(const FormatInfo& source, Channel target) {
+    static constexpr uint64_t kWeight[3] = {299, 587, 114};
+    const Channel channels[3] = {source.r, source.g, source.b};
+    uint64_t n[3], d = 1;
+    for (int c = 0; c < 3; ++c) {
+        n[c] = (uint64_t{1} << channels[c].bits) - 1;
+        if (n[c] != 0) d = std::lcm(d, n[c]);
+    }
+    const uint64_t m = (uint64_t{1} << target.bits) - 1;
+    LumaPlan l;
+    uint64_t divisor = 1000 * d;
+    l.add = 500 * d;
+    uint64_t g = std::gcd(divisor, l.add);
+    for (int c = 0; c < 3; ++c) {
+        if (n[c] == 0) continue;
+        l.from[c] = channels[c].shift;
+        l.mask[c] = static_cast<uint32_t>(n[c]);
+        l.weight[c] = m * kWeight[c] * (d / n[c]);
+        g = std::gcd(g, l.weight[c]);
+    }
+    uint64_t limit = 0;
+    for (int c = 0; c < 3; ++c) {
+        l.weight[c] /= g;
+        limit += l.weight[c] * n[c];
+    }
+    l.add /= g;
+    divisor /= g;
+    l.div = MakeDivider(divisor, limit + l.add);
+    l.div.fits32 = l.div.fits32 && limit + l.add <= 0xFFFFFFFFu;
+    l.to = target.shift;
+    return l;
+}
+
+}  // namespace
+
+bool IsPackedKernelFormat(const FormatInfo& info) {
+    const bool kind = info.kind == FormatKind::Rgb || info.kind == FormatKind::Alpha ||
+                      info.kind == FormatKind::Luminance;
+    return kind && info.r.bits <= 8 && info.g.bits <= 8 && info.b.bits <= 8 && info.a.bits <= 8;
+}
+
+PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target) {
+    PackedPlan p;
+    p.sourceBytes = source.bitsPerPixel / 8;
+    p.targetBytes = target.bitsPerPixel / 8;
+    // A luminance source reads its one channel into red, green and blue.
+    const bool grey = source.kind == FormatKind::Luminance;
+    const Channel r = source.r, g = grey ? source.r : source.g, b = grey ? source.r : source.b;
+    if (target.kind == FormatKind::Luminance) {
+        if (grey) {
+            p.field[0] = Field(source.r, target.r);  // the luma of a grey is the grey
+        } else {
+            p.hasLuma = true;
+            p.luma = Luma(source, target.r);
+        }
+    } else {
+        p.field[0] = Field(r, target.r);
+        p.field[1] = Field(g, target.g);
+        p.field[2] = Field(b, target.b);
+    }
+    p.field[3] = Field(source.a, target.a);
+    if (source.a.bits == 0 && target.a.bits != 0) {
+        p.constant = ((1u << target.a.bits) - 1) << target.a.shift;
+    }
+    for (const FieldPlan& f : p.field) {
+        if (f.mask != 0) p.active[p.activeCount++] = f;
+    }
+    // Every field kept at its place and width (a colour the source lacks is 0 either way):
+    // a mask does it.
+    const Channel targets[4] = {target.r, target.g, target.b, target.a};
+    const Channel sources[4] = {r, g, b, source.a};
+    p.maskOnly = !p.hasLuma && p.sourceBytes == p.targetBytes;
+    for (int i = 0; i < 4; ++i) {
+        if (targets[i].bits == 0 || sources[i].bits == 0) continue;
+        if (sources[i].bits != targets[i].bits || sources[i].shift != targets[i].shift) {
+            p.maskOnly = false;
+        }
+        p.keep |= ((1u << targets[i].bits) - 1) << targets[i].shift;
+    }
+    return p;
+}
+
+namespace {
+
+template <int SB, int TB>
+void LookupRow(const uint8_t* __restrict table, const uint8_t* __restrict in,
+               uint8_t* __restrict out, uint32_t width) {
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t v = SB == 1 ? in[x] : uint32_t{in[2 * x]} | uint32_t{in[2 * x + 1]} << 8;
+        std::memcpy(out + x * TB, table + size_t{v} * TB, TB);
+    }
+}
+
+template <int SB>
+LookupRowFn LookupFor(int targetBytes) {
+    switch (targetBytes) {
+        case 1:
+            return LookupRow<SB, 1>;
+        case 2:
+            return LookupRow<SB, 2>;
+        case 3:
+            return LookupRow<SB, 3>;
+        default:
+            return LookupRow<SB, 4>;
+    }
+}
+
+}  // namespace
+
+LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes) {
+    return sourceBytes == 1 ? LookupFor<1>(targetBytes) : LookupFor<2>(targetBytes);
+}
+
+KernelIsa BestKernelIsa() {
+#ifdef ENUMFORMATS_KERNELS_AVX2
+    static const KernelIsa best =
+        __builtin_cpu_supports("avx2") ? KernelIsa::Avx2 : KernelIsa::Portable;
+    return best;
+#else
+    return KernelIsa::Portable;
+#endif
+}
+
+PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa) {
+#ifdef ENUMFORMATS_KERNELS_AVX2
+    if (isa == KernelIsa::Avx2) return kernels_avx2::Choose(plan);
+#endif
+    (void)isa;
+    return kernels_portable::Choose(plan);
+}
+
+PackedRowFn ChoosePackedRow(const PackedPlan& plan) {
+    return ChoosePackedRow(plan, BestKernelIsa());
+}

@@ -1,0 +1,68 @@
+// Integer row kernels between bit-field formats (RGB, alpha-only, luminance), each channel
+// the exact round-to-nearest of the general path's rational value. A plan is built once
+// per conversion from the two table rows; the kernel is picked by the pixel sizes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx/engine/unorm.h"
+#include "platform/d3dx/format_table.h"
+
+// One target field taken from one source field: ((v >> from & mask) * mul + add) >> shift,
+// placed at `to`. An absent source field has mask 0 and adds nothing.
+// The same in 16-bit lanes (Rescale16) when both channels have at most 8 bits.
+struct FieldPlan {
+    uint32_t from = 0, mask = 0, mul = 0, add = 0, shift = 0, to = 0;
+    uint16_t mul16 = 0, add16 = 0;
+    uint32_t shift16 = 0;
+    bool fits16 = true;
+    bool same = false;  // the same width either side: the field only moves
+};
+
+// A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / 1000) with the
+// weights 299, 587, 114, as floor((sum(weight_c q_c) + add) / divisor).
+struct LumaPlan {
+    uint32_t from[3] = {}, mask[3] = {};
+    uint64_t weight[3] = {};
+    uint64_t add = 0;
+    Divider div;
+    uint32_t to = 0;
+};
+
+struct PackedPlan {
+    int sourceBytes = 0, targetBytes = 0;
+    uint32_t constant = 0;  // bits every target pixel has (an alpha the source lacks)
+    FieldPlan field[4];     // r, g, b, a of the target; a luminance target's own in luma
+    FieldPlan active[4];    // the fields the source fills, first
+    int activeCount = 0;
+    bool hasLuma = false;
+    LumaPlan luma;
+    bool maskOnly = false;  // every field kept in place: target = (source & keep) | constant
+    uint32_t keep = 0;
+};
+
+using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32_t);
+
+// A one-byte source has 256 values: a big enough surface is converted faster by converting
+// every value once (with the plan's kernel, so the table holds exactly its results) and
+// looking each pixel up. table has 2^(8 * sourceBytes) entries of targetBytes each; sourceBytes
+// is 1 or 2.
+using LookupRowFn = void (*)(const uint8_t* table, const uint8_t* in, uint8_t* out, uint32_t width);
+LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes);
+
+// True for the bit-field formats the kernels serve: RGB, alpha and luminance of up to 8 bits
+// a channel.
+bool IsPackedKernelFormat(const FormatInfo& info);
+PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target);
+// The instruction sets the kernels are compiled for; AVX2 only where
+// ENUMFORMATS_KERNELS_AVX2 is defined (x86, but not the 64-bit Windows build).
+enum class KernelIsa { Portable, Avx2 };
+KernelIsa BestKernelIsa();  // from CPUID, once
+PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa);
+PackedRowFn ChoosePackedRow(const PackedPlan& plan);  // for BestKernelIsa()
+
+#ifdef ENUMFORMATS_KERNELS_AVX2
+namespace kernels_avx2 {
+PackedRowFn Choose(const PackedPlan& plan);
+}
+#endif

@@ -1,0 +1,236 @@
+// The row kernels of packed_kernels.cpp, included once per instruction set inside its own
+// namespace (kernels_portable, kernels_avx2): the same source, compiled for each.
+// Nothing here includes a header; the including file provides <cstring>, <type_traits> and
+// the plan types.
+
+template <int Bytes>
+uint32_t Load(const uint8_t* p) {
+    if constexpr (Bytes == 1) {
+        return p[0];
+    } else if constexpr (Bytes == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    } else if constexpr (Bytes == 3) {
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+    } else {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+}
+
+template <int Bytes>
+void Store(uint8_t* p, uint32_t v) {
+    if constexpr (Bytes == 1) {
+        p[0] = static_cast<uint8_t>(v);
+    } else if constexpr (Bytes == 2) {
+        const auto w = static_cast<uint16_t>(v);
+        std::memcpy(p, &w, 2);
+    } else if constexpr (Bytes == 3) {
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+        p[2] = static_cast<uint8_t>(v >> 16);
+    } else {
+        std::memcpy(p, &v, 4);
+    }
+}
+
+template <int SB, int TB>
+void MaskRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    const uint32_t keep = p.keep, constant = p.constant;
+    for (size_t x = 0; x < width; ++x)
+        Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+}
+
+template <int SB, int TB>
+void FieldRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+              uint32_t width) {
+    const FieldPlan f0 = p.field[0], f1 = p.field[1], f2 = p.field[2], f3 = p.field[3];
+    const uint32_t constant = p.constant;
+    auto one = [](const FieldPlan& f, uint32_t v) {
+        return ((((v >> f.from) & f.mask) * f.mul + f.add) >> f.shift) << f.to;
+    };
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t v = Load<SB>(in + x * SB);
+        Store<TB>(out + x * TB, constant | one(f0, v) | one(f1, v) | one(f2, v) | one(f3, v));
+    }
+}
+
+// Each field in 16-bit lanes (Rescale16): what SSE2 multiplies eight at a time.
+// In is the lane type that holds a source pixel, Out a target pixel; 16-bit lanes where
+// they do, so a vector holds as many pixels as it can.
+template <class In, class Out>
+inline Out Field16(const FieldPlan& f, In v) {
+    const auto q = static_cast<uint16_t>((v >> f.from) & f.mask);
+    const auto y = static_cast<uint16_t>(q * f.mul16 + f.add16);
+    return static_cast<Out>(static_cast<Out>(y >> f.shift16) << f.to);
+}
+
+// Fields is the number of target fields the source fills (p.active holds them).
+template <int SB, int TB, int Fields>
+void FieldRow16(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                uint32_t width) {
+    using In = std::conditional_t<(SB <= 2), uint16_t, uint32_t>;
+    using Out = std::conditional_t<(TB <= 2), uint16_t, uint32_t>;
+    const FieldPlan f0 = p.active[0], f1 = p.active[1], f2 = p.active[2], f3 = p.active[3];
+    const auto constant = static_cast<Out>(p.constant);
+    for (size_t x = 0; x < width; ++x) {
+        const auto v = static_cast<In>(Load<SB>(in + x * SB));
+        Out o = constant;
+        if constexpr (Fields > 0) o |= Field16<In, Out>(f0, v);
+        if constexpr (Fields > 1) o |= Field16<In, Out>(f1, v);
+        if constexpr (Fields > 2) o |= Field16<In, Out>(f2, v);
+        if constexpr (Fields > 3) o |= Field16<In, Out>(f3, v);
+        Store<TB>(out + x * TB, o);
+    }
+}
+
+// Every field keeps its width and only moves: shifts and masks, no multiply. The source is
+// read in lanes as wide as the target's when that is wider (one widening, not one a field).
+template <int SB, int TB, int Fields>
+void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    using In = std::conditional_t<(SB <= 2 && TB <= 2), uint16_t, uint32_t>;
+    using Out = std::conditional_t<(TB <= 2), uint16_t, uint32_t>;
+    const FieldPlan f0 = p.active[0], f1 = p.active[1], f2 = p.active[2], f3 = p.active[3];
+    const auto constant = static_cast<Out>(p.constant);
+    auto move = [](const FieldPlan& f, In v) {
+        return static_cast<Out>(static_cast<Out>((v >> f.from) & f.mask) << f.to);
+    };
+    for (size_t x = 0; x < width; ++x) {
+        const auto v = static_cast<In>(Load<SB>(in + x * SB));
+        Out o = constant;
+        if constexpr (Fields > 0) o |= move(f0, v);
+        if constexpr (Fields > 1) o |= move(f1, v);
+        if constexpr (Fields > 2) o |= move(f2, v);
+        if constexpr (Fields > 3) o |= move(f3, v);
+        Store<TB>(out + x * TB, o);
+    }
+}
+
+// Several fields that move the same source bits (a grey into red, green and blue): one
+// multiply spreads them, the copies never overlapping (spread has a bit at each field's place).
+template <int SB, int TB>
+void SpreadRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+               uint32_t width) {
+    const uint32_t from = p.active[0].from, mask = p.active[0].mask, constant = p.constant;
+    uint32_t spread = 0;
+    for (int i = 0; i < p.activeCount; ++i) spread |= 1u << p.active[i].to;
+    for (size_t x = 0; x < width; ++x) {
+        Store<TB>(out + x * TB, constant | ((Load<SB>(in + x * SB) >> from) & mask) * spread);
+    }
+}
+
+// One whole byte of the source into a one-byte target (the alpha of A8R8G8B8 into A8, say):
+// a strided copy.
+template <int SB>
+void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    const size_t at = p.active[0].from / 8;
+    for (size_t x = 0; x < width; ++x) out[x] = in[x * SB + at];
+}
+
+template <int SB, int TB, class Word>
+void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+             uint32_t width) {
+    const FieldPlan alpha = p.field[3];
+    const uint32_t constant = p.constant;
+    const LumaPlan& l = p.luma;
+    const uint32_t s0 = l.from[0], s1 = l.from[1], s2 = l.from[2];
+    const uint32_t m0 = l.mask[0], m1 = l.mask[1], m2 = l.mask[2];
+    const auto w0 = static_cast<Word>(l.weight[0]), w1 = static_cast<Word>(l.weight[1]),
+               w2 = static_cast<Word>(l.weight[2]), add = static_cast<Word>(l.add),
+               mul = static_cast<Word>(l.div.mul);
+    const uint32_t pre = l.div.pre, shift = l.div.shift, to = l.to;
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t v = Load<SB>(in + x * SB);
+        const Word sum =
+            w0 * ((v >> s0) & m0) + w1 * ((v >> s1) & m1) + w2 * ((v >> s2) & m2) + add;
+        const auto lum = static_cast<uint32_t>(((sum >> pre) * mul) >> shift);
+        const uint32_t a =
+            ((((v >> alpha.from) & alpha.mask) * alpha.mul + alpha.add) >> alpha.shift) << alpha.to;
+        Store<TB>(out + x * TB, constant | a | lum << to);
+    }
+}
+
+template <int SB, int TB>
+PackedRowFn Pick(const PackedPlan& p) {
+    if (p.maskOnly) return MaskRow<SB, TB>;
+    if (!p.hasLuma) {
+        bool fits16 = true, same = true;
+        for (int i = 0; i < p.activeCount; ++i) {
+            fits16 = fits16 && p.active[i].fits16;
+            same = same && p.active[i].same;
+        }
+        if constexpr (TB == 1) {
+            const FieldPlan& f = p.active[0];
+            if (same && p.activeCount == 1 && p.constant == 0 && f.mask == 255 && f.from % 8 == 0 &&
+                f.to == 0) {
+                return ByteRow<SB>;
+            }
+        }
+        bool spread = same && p.activeCount > 1;
+        for (int i = 1; i < p.activeCount; ++i) {
+            spread = spread && p.active[i].from == p.active[0].from &&
+                     p.active[i].mask == p.active[0].mask;
+        }
+        if (spread) return SpreadRow<SB, TB>;
+        if (same) {
+            switch (p.activeCount) {
+                case 0:
+                    return MoveRow<SB, TB, 0>;
+                case 1:
+                    return MoveRow<SB, TB, 1>;
+                case 2:
+                    return MoveRow<SB, TB, 2>;
+                case 3:
+                    return MoveRow<SB, TB, 3>;
+                default:
+                    return MoveRow<SB, TB, 4>;
+            }
+        }
+        if (!fits16) return FieldRow<SB, TB>;
+        switch (p.activeCount) {
+            case 0:
+                return FieldRow16<SB, TB, 0>;
+            case 1:
+                return FieldRow16<SB, TB, 1>;
+            case 2:
+                return FieldRow16<SB, TB, 2>;
+            case 3:
+                return FieldRow16<SB, TB, 3>;
+            default:
+                return FieldRow16<SB, TB, 4>;
+        }
+    }
+    return p.luma.div.fits32 ? LumaRow<SB, TB, uint32_t> : LumaRow<SB, TB, uint64_t>;
+}
+
+template <int SB>
+PackedRowFn PickTarget(const PackedPlan& p) {
+    switch (p.targetBytes) {
+        case 1:
+            return Pick<SB, 1>(p);
+        case 2:
+            return Pick<SB, 2>(p);
+        case 3:
+            return Pick<SB, 3>(p);
+        default:
+            return Pick<SB, 4>(p);
+    }
+}
+
+PackedRowFn Choose(const PackedPlan& plan) {
+    switch (plan.sourceBytes) {
+        case 1:
+            return PickTarget<1>(plan);
+        case 2:
+            return PickTarget<2>(plan);
+        case 3:
+            return PickTarget<3>(plan);
+        default:
+            return PickTarget<4>(plan);
+    }
+}

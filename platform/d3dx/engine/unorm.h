@@ -1,0 +1,107 @@
+// Exact integer forms of the unorm arithmetic the fast kernels do: floor(y / d) for every y
+// up to a bound as ((y >> pre) * mul) >> shift in 32 or 64 bits, and from it the rescale of
+// an n-bit channel to m bits, round(v * (2^m - 1) / (2^n - 1)), as (v * mul + add) >> shift.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// floor(y / d) for 0 <= y <= limit. With d = 2^pre * odd, floor(y / d) equals
+// floor(floor(y / 2^pre) / odd), and floor(z * mul / 2^shift) with mul = ceil(2^shift / odd)
+// equals floor(z / odd) for every z <= zmax when (mul * odd - 2^shift) * zmax < 2^shift.
+struct Divider {
+    uint32_t pre = 0;
+    uint64_t mul = 1;
+    uint32_t shift = 0;
+    bool fits32 = true;  // (limit >> pre) * mul < 2^32: the 32-bit form is exact
+    bool valid = false;
+};
+
+constexpr Divider MakeDivider(uint64_t d, uint64_t limit) {
+    Divider div;
+    while (d % 2 == 0 && d > 1) {
+        d /= 2;
+        ++div.pre;
+    }
+    const uint64_t zmax = limit >> div.pre;
+    if (d == 1) {
+        div.valid = true;
+        div.fits32 = zmax <= 0xFFFFFFFFu;
+        return div;
+    }
+    // The largest shift whose product still fits 32 bits, else the smallest that is exact
+    // in 64 bits.
+    for (int pass = 0; pass < 2 && !div.valid; ++pass) {
+        const uint64_t cap = pass == 0 ? 0xFFFFFFFFu : ~uint64_t{0};  // zmax * mul <= cap
+        for (uint32_t s = 63; s > 0 && !div.valid; --s) {
+            const uint64_t p = uint64_t{1} << s;
+            const uint64_t mul = p / d + 1;  // d odd > 1: 2^s / d is never whole
+            const uint64_t error = mul * d - p;
+            if (zmax != 0 && mul > cap / zmax) continue;
+            if (error != 0 && zmax > (p - 1) / error) continue;  // error * zmax < p
+            div.mul = mul;
+            div.shift = s;
+            div.fits32 = pass == 0;
+            div.valid = true;
+        }
+    }
+    return div;
+}
+
+// round(v * (2^to - 1) / (2^from - 1)) as (v * mul + add) >> shift, exact for every v of
+// `from` bits where valid (every pair of 1 to 8 bits, most up to 16): round(v * M / N) =
+// floor((v * M + (N - 1) / 2) / N) for odd N.
+struct Rescale {
+    uint32_t mul = 0, add = 0, shift = 0;
+    bool valid = true;  // the 32-bit form exists
+};
+
+constexpr Rescale MakeRescale(uint32_t from, uint32_t to) {
+    const uint64_t n = (uint64_t{1} << from) - 1, m = (uint64_t{1} << to) - 1;
+    if (from == to) return Rescale{1, 0, 0, true};
+    const uint64_t half = (n - 1) / 2;
+    const Divider div = MakeDivider(n, n * m + half);  // n odd: pre is 0
+    const bool valid = div.valid && div.fits32 && m * div.mul + half * div.mul <= 0xFFFFFFFFu;
+    return Rescale{static_cast<uint32_t>(m * div.mul), static_cast<uint32_t>(half * div.mul),
+                   div.shift, valid};
+}
+
+// The exact value the rescale stands for, for the tests and the plans' own checks.
+constexpr uint32_t RescaleExact(uint32_t v, uint32_t from, uint32_t to) {
+    const uint64_t n = (uint64_t{1} << from) - 1, m = (uint64_t{1} << to) - 1;
+    return static_cast<uint32_t>((2 * v * m + n) / (2 * n));
+}
+
+// The same rescale in 16-bit lanes, for channels of up to 8 bits either side:
+// (v * mul + add) >> shift with v * mul + add below 2^16, so a vector unit does it with one
+// 16-bit multiply, an add and a shift. Such a form exists for every pair of 1 to 8 bits (a
+// test checks each for every value); mul is the floor or the ceiling of 2^shift * M / N.
+struct Rescale16 {
+    uint16_t mul = 0, add = 0;
+    uint32_t shift = 0;
+    bool valid = false;
+};
+
+constexpr Rescale16 MakeRescale16(uint32_t from, uint32_t to) {
+    Rescale16 r;
+    if (from == 0 || to == 0 || from > 8 || to > 8) return r;
+    const int64_t n = (int64_t{1} << from) - 1, m = (int64_t{1} << to) - 1;
+    for (uint32_t s = 0; s <= 16; ++s) {
+        const int64_t scaled = m * (int64_t{1} << s);
+        for (int64_t mul = scaled / n; mul <= scaled / n + 1; ++mul) {
+            if (mul <= 0 || n * mul >= 65536) continue;
+            // Every v needs floor((v * mul + add) / 2^s) = its exact value e: add in
+            // [e * 2^s - v * mul, (e + 1) * 2^s - v * mul - 1].
+            int64_t low = 0, high = 65535;
+            for (int64_t v = 0; v <= n; ++v) {
+                const int64_t e = (2 * v * m + n) / (2 * n);
+                low = std::max(low, e * (int64_t{1} << s) - v * mul);
+                high = std::min(high, (e + 1) * (int64_t{1} << s) - v * mul - 1);
+            }
+            if (low <= high && n * mul + low < 65536) {
+                return Rescale16{static_cast<uint16_t>(mul), static_cast<uint16_t>(low), s, true};
+            }
+        }
+    }
+    return r;
+}

@@ -1,0 +1,335 @@
+// The fast kernels against the general path (the reference): for every pair of formats a
+// kernel serves, every value of each 8- and 16-bit source format and edge and random values
+// of the wider ones, at odd widths and heights, padded and negative pitches, and for each
+// instruction set the kernels are compiled for. The bytes must be the same, padding included.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx/engine/fast_paths.h"
+#include "platform/d3dx/engine/packed_kernels.h"
+#include "platform/d3dx/engine/unorm.h"
+#include "tests/platform/d3dx_engine/test_surface.h"
+
+namespace {
+
+bool Convertible(const FormatInfo& info) {
+    return info.kind != FormatKind::Palette && info.kind != FormatKind::Depth;
+}
+
+// Source bytes: every value of a format of up to 16 bits per pixel in turn, else its edge
+// values (0, all ones, each single bit, each channel full) and then random ones. DXT
+// sources get random blocks with both endpoint orders and equal endpoints.
+std::vector<uint8_t> SourceBytes(const FormatInfo& info, size_t pixels) {
+    std::mt19937 random(12345);
+    const size_t bytes = info.kind == FormatKind::Dxt   ? (pixels + 15) / 16 * info.blockBytes
+                         : info.kind == FormatKind::Yuv ? (pixels + 1) / 2 * 4
+                                                        : pixels * info.bitsPerPixel / 8;
+    std::vector<uint8_t> out(bytes);
+    for (uint8_t& b : out) b = static_cast<uint8_t>(random());
+    const int size = info.kind == FormatKind::Yuv ? 4 : info.bitsPerPixel / 8;
+    if (info.kind == FormatKind::Dxt) {
+        for (size_t i = 0; i + info.blockBytes <= bytes; i += info.blockBytes) {
+            uint8_t* colour = &out[i + info.blockBytes - 8];
+            if (i / info.blockBytes % 3 == 0) std::memcpy(colour, colour + 2, 2);  // c0 == c1
+        }
+        return out;
+    }
+    const size_t count = bytes / size;
+    auto put = [&](size_t at, uint64_t v) {
+        for (int i = 0; i < size; ++i) out[at * size + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    if (size <= 2) {
+        for (size_t i = 0; i < count; ++i) put(i, i);
+        return out;
+    }
+    std::vector<uint64_t> edges = {0, (uint64_t{1} << (8 * size)) - 1};
+    for (int bit = 0; bit < 8 * size; ++bit) edges.push_back(uint64_t{1} << bit);
+    for (Channel c : {info.r, info.g, info.b, info.a}) {
+        if (c.bits != 0) edges.push_back(((uint64_t{1} << c.bits) - 1) << c.shift);
+    }
+    for (size_t i = 0; i < edges.size() && i < count; ++i) put(i, edges[i]);
+    return out;
+}
+
+struct Shape {
+    uint32_t width, height;
+    uint32_t padding;     // bytes after each row
+    bool bottomUp;        // negative source pitch
+    bool targetBottomUp;  // negative target pitch
+};
+
+// Makes a surface bottom-up: its view starts at the last row and walks back.
+void TurnUpsideDown(TestSurface& surface) {
+    surface.view.bits = surface.Row(RowCount(surface.info, surface.view.height) - 1);
+    surface.view.pitch = -surface.view.pitch;
+}
+
+// The storage row of row y of a target (bottom-up targets store the last row first).
+uint32_t StoredRow(const TestSurface& t, uint32_t y) {
+    return t.view.pitch < 0 ? t.view.height - 1 - y : y;
+}
+
+// A surface of the shape with the given pixel bytes laid out row after row.
+struct Picture {
+    Picture(const FormatInfo& info, const Shape& shape, const std::vector<uint8_t>& pixels)
+        : surface(info.format, shape.width, shape.height, shape.padding) {
+        const uint32_t rowBytes = RowPitch(info, shape.width);
+        for (uint32_t band = 0; band < RowCount(info, shape.height); ++band) {
+            const size_t from = (size_t{band} * rowBytes) % (pixels.size() - rowBytes + 1);
+            std::memcpy(surface.Row(band), &pixels[from], rowBytes);
+        }
+        if (shape.bottomUp) TurnUpsideDown(surface);
+    }
+    TestSurface surface;
+};
+
+std::string PairName(const FormatInfo& s, const FormatInfo& t) {
+    return std::string(s.name) + " to " + t.name;
+}
+
+uint32_t ReadPixel(const SurfaceView& view, const FormatInfo& info, uint32_t x, uint32_t y) {
+    const int size = info.bitsPerPixel / 8;
+    const uint8_t* p =
+        static_cast<const uint8_t*>(view.bits) + ptrdiff_t(y) * view.pitch + x * size;
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i) v |= uint32_t{p[i]} << (8 * i);
+    return v;
+}
+
+// The exact luminance of n-bit r, g, b in m bits: round(M * (299 r / Nr + 587 g / Ng +
+// 114 b / Nb) / 1000), each N = 2^bits - 1 (a channel of 0 bits counts 0).
+uint32_t ExactLuma(const uint32_t (&q)[3], const uint32_t (&bits)[3], uint32_t m) {
+    const uint64_t weight[3] = {299, 587, 114};
+    uint64_t n[3];
+    for (int c = 0; c < 3; ++c) n[c] = bits[c] == 0 ? 1 : (uint64_t{1} << bits[c]) - 1;
+    uint64_t num = 0;
+    for (int c = 0; c < 3; ++c) {
+        if (bits[c] != 0) num += weight[c] * q[c] * (n[0] * n[1] * n[2] / n[c]);
+    }
+    num *= (uint64_t{1} << m) - 1;
+    const uint64_t den = 1000 * n[0] * n[1] * n[2];
+    return static_cast<uint32_t>((2 * num + den) / (2 * den));
+}
+
+// Where the general path's single-precision luminance misses the exact value by one,
+// the kernel must give the exact value; those pixels are counted and the first printed.
+// Any other difference fails.
+int CheckLumaMisses(const FormatInfo& source, const FormatInfo& target, Picture& from,
+                    TestSurface& fast, TestSurface& reference) {
+    TestSurface argb(D3DX_SF_A8R8G8B8, from.surface.view.width, from.surface.view.height);
+    const bool dxt = source.kind == FormatKind::Dxt;
+    if (dxt) {
+        EXPECT_EQ(ConvertSurfaceReference(from.surface.view, argb.view, D3DX_FT_POINT), S_OK);
+    }
+    const FormatInfo& read = dxt ? argb.info : source;
+    const SurfaceView& view = dxt ? argb.view : from.surface.view;
+    const uint32_t lumaMask = (1u << target.r.bits) - 1;
+    int misses = 0;
+    for (uint32_t y = 0; y < view.height; ++y) {
+        for (uint32_t x = 0; x < view.width; ++x) {
+            const uint32_t f = fast.Read(x, StoredRow(fast, y));
+            const uint32_t r = reference.Read(x, StoredRow(reference, y));
+            if (f == r) continue;
+            const uint32_t v = ReadPixel(view, read, x, y);
+            const Channel cs[3] = {read.r, read.g, read.b};
+            uint32_t q[3], bits[3];
+            for (int c = 0; c < 3; ++c) {
+                bits[c] = cs[c].bits;
+                q[c] = bits[c] == 0 ? 0 : (v >> cs[c].shift) & ((1u << bits[c]) - 1);
+            }
+            const uint32_t exact = ExactLuma(q, bits, target.r.bits);
+            const uint32_t fl = (f >> target.r.shift) & lumaMask,
+                           rl = (r >> target.r.shift) & lumaMask;
+            EXPECT_EQ(f & ~(lumaMask << target.r.shift), r & ~(lumaMask << target.r.shift))
+                << "only the luminance may differ";
+            EXPECT_EQ(fl, exact) << "at " << x << "," << y;
+            EXPECT_EQ(std::abs(int(rl) - int(exact)), 1) << "at " << x << "," << y;
+            if (misses++ == 0) {
+                std::printf("  %s: r g b %u %u %u: exact %u, general path %u\n",
+                            PairName(source, target).c_str(), q[0], q[1], q[2], exact, rl);
+            }
+        }
+    }
+    return misses;
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// round(num / den) for den > 0, halves up.
+int64_t Round(int64_t num, int64_t den) { return FloorDiv(2 * num + den, 2 * den); }
+int64_t Clamp255(int64_t v) { return std::min<int64_t>(std::max<int64_t>(v, 0), 255); }
+
+// The exact BT.601 samples of a pair of R, G, B pixels, written straight from the
+// definitions: Y = 16 + 219 L, U = 128 + 224 (mean B - mean L) / 1.772, V likewise with R and
+// 1.402, L = (0.299 R + 0.587 G + 0.114 B) / 255.
+void ExactYuv(const uint32_t (&argb)[2], int64_t (&y)[2], int64_t& u, int64_t& v) {
+    int64_t sumR = 0, sumB = 0, sumL = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int64_t r = (argb[i] >> 16) & 255, g = (argb[i] >> 8) & 255, b = argb[i] & 255;
+        const int64_t l = 299 * r + 587 * g + 114 * b;  // L in units of 1 / 255000
+        y[i] = Round(16 * 255000 + 219 * l, 255000);
+        sumR += 1000 * r, sumB += 1000 * b, sumL += l;
+    }
+    // (sum B - sum L) / 2 / 1.772 in units of 1 / 255000: over 255000 * 3544 / 1000.
+    u = Clamp255(
+        Round(int64_t{128} * 255000 * 3544 + 224 * 1000 * (sumB - sumL), 255000 * int64_t{3544}));
+    v = Clamp255(
+        Round(int64_t{128} * 255000 * 2804 + 224 * 1000 * (sumR - sumL), 255000 * int64_t{2804}));
+}
+
+// The exact R, G, B of Y, U, V: R = Y' + 1.402 Pr, B = Y' + 1.772 Pb, G = (Y' - 0.299 R -
+// 0.114 B) / 0.587, with Y' = (Y - 16) / 219, Pb = (U - 128) / 224, Pr = (V - 128) / 224, each
+// clamped to [0, 1] and scaled to 255.
+uint32_t ExactRgb(int64_t y, int64_t u, int64_t v) {
+    const int64_t den = 219 * 224 * 1000;
+    const int64_t l = (y - 16) * 224 * 1000;
+    const int64_t r = l + 1402 * 219 * (v - 128), b = l + 1772 * 219 * (u - 128);
+    const int64_t g = 1000 * l - 299 * r - 114 * b;  // over 587 * den
+    auto unit = [](int64_t num, int64_t d) {
+        return num <= 0 ? 0 : num >= d ? 255 : static_cast<uint32_t>(Round(255 * num, d));
+    };
+    return unit(r, den) << 16 | unit(g, 587 * den) << 8 | unit(b, den);
+}
+
+// Where the general path's single-precision BT.601 misses the exact value by one, the
+// kernel must give the exact value; such pixels are counted, the first printed.
+int CheckYuvMisses(const FormatInfo& source, const FormatInfo& target, Picture& from,
+                   TestSurface& fast, TestSurface& reference) {
+    const SurfaceView& view = from.surface.view;
+    int misses = 0;
+    for (uint32_t row = 0; row < view.height; ++row) {
+        const uint8_t* in = static_cast<const uint8_t*>(view.bits) + ptrdiff_t(row) * view.pitch;
+        if (target.kind == FormatKind::Yuv) {
+            for (uint32_t x = 0; x < view.width; x += 2) {
+                const uint32_t f = fast.Read(x / 2, StoredRow(fast, row), 4);
+                const uint32_t r = reference.Read(x / 2, StoredRow(reference, row), 4);
+                if (f == r) continue;
+                const uint32_t argb[2] = {
+                    ReadPixel(view, source, x, row),
+                    ReadPixel(view, source, std::min(x + 1, view.width - 1), row)};
+                int64_t y[2], u, v;
+                ExactYuv(argb, y, u, v);
+                const auto exact =
+                    static_cast<uint32_t>(y[0] << target.r.shift | u << target.g.shift |
+                                          y[1] << target.b.shift | v << target.a.shift);
+                EXPECT_EQ(f, exact) << std::hex << "at " << x << "," << row << ": 0x" << f;
+                for (int i = 0; i < 32; i += 8) {
+                    EXPECT_LE(std::abs(int((r >> i) & 255) - int((exact >> i) & 255)), 1);
+                }
+                if (misses++ == 0) {
+                    std::printf("  %s: 0x%08X 0x%08X: exact 0x%08X, general path 0x%08X\n",
+                                PairName(source, target).c_str(), argb[0], argb[1], exact, r);
+                }
+            }
+            continue;
+        }
+        for (uint32_t x = 0; x < view.width; ++x) {
+            const uint32_t f = fast.Read(x, StoredRow(fast, row));
+            const uint32_t r = reference.Read(x, StoredRow(reference, row));
+            if (f == r) continue;
+            uint32_t word;
+            std::memcpy(&word, in + (x / 2) * 4, 4);
+            const Channel lane = x % 2 == 0 ? source.r : source.b;
+            const uint32_t exact =
+                ExactRgb((word >> lane.shift) & 255, (word >> source.g.shift) & 255,
+                         (word >> source.a.shift) & 255) |
+                (target.a.bits != 0 ? 0xFF000000u : 0);
+            EXPECT_EQ(f, exact) << std::hex << "at " << x << "," << row << ": 0x" << f;
+            for (int i = 0; i < 32; i += 8) {
+                EXPECT_LE(std::abs(int((r >> i) & 255) - int((exact >> i) & 255)), 1);
+            }
+            if (misses++ == 0) {
+                std::printf("  %s: 0x%08X: exact 0x%08X, general path 0x%08X\n",
+                            PairName(source, target).c_str(), word, exact, r);
+            }
+        }
+    }
+    return misses;
+}
+
+// Converts every value through the fast path and the reference; the whole target, padding
+// included, must match (but for the misses above).
+void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& shape,
+               const std::vector<uint8_t>& pixels, KernelIsa isa, int& lumaMisses) {
+    Picture from(source, shape, pixels);
+    TestSurface fast(target.format, shape.width, shape.height, shape.padding);
+    TestSurface reference(target.format, shape.width, shape.height, shape.padding);
+    if (shape.targetBottomUp) {
+        TurnUpsideDown(fast);
+        TurnUpsideDown(reference);
+    }
+    ASSERT_EQ(ConvertSurfaceWithIsa(from.surface.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+    ASSERT_EQ(ConvertSurfaceReference(from.surface.view, reference.view, D3DX_FT_POINT), S_OK);
+    if (fast.bytes == reference.bytes) return;
+    if (target.kind == FormatKind::Luminance && source.kind != FormatKind::Luminance) {
+        lumaMisses += CheckLumaMisses(source, target, from, fast, reference);
+        return;
+    }
+    if (source.kind == FormatKind::Yuv || target.kind == FormatKind::Yuv) {
+        lumaMisses += CheckYuvMisses(source, target, from, fast, reference);
+        return;
+    }
+    size_t first = 0;
+    while (fast.bytes[first] == reference.bytes[first]) ++first;
+    size_t count = 0;
+    for (size_t i = 0; i < fast.bytes.size(); ++i) count += fast.bytes[i] != reference.bytes[i];
+    ADD_FAILURE() << count << " bytes differ, first at byte " << first << " (row "
+                  << first / fast.pitch << "): fast " << int(fast.bytes[first]) << ", reference "
+                  << int(reference.bytes[first]);
+}
+
+const Shape kShapes[] = {
+    {256, 256, 0, false, false},  // every 16-bit value once
+    {257, 5, 3, false, false},    // odd width, odd padding
+    {33, 7, 1, true, false},      // bottom-up source, odd sizes
+    {31, 9, 2, false, true},      // bottom-up target
+    {63, 6, 0, true, true},       // both bottom-up (a whole band and a partial one of DXT)
+};
+
+// The portable kernels always; the AVX2 ones where this machine runs them.
+std::vector<KernelIsa> Isas() {
+    std::vector<KernelIsa> isas = {KernelIsa::Portable};
+    if (BestKernelIsa() == KernelIsa::Avx2) isas.push_back(KernelIsa::Avx2);
+    return isas;
+}
+
+void CheckKernel(const char* kernel) {
+    int pairs = 0, lumaMisses = 0;
+    for (const FormatInfo& source : FormatTable()) {
+        if (!Convertible(source)) continue;
+        for (const FormatInfo& target : FormatTable()) {
+            if (!Convertible(target)) continue;
+            const char* name = FastKernelFor(source, target);
+            if (name == nullptr || std::string(name) != kernel) continue;
+            ++pairs;
+            for (const KernelIsa isa : Isas()) {
+                for (const Shape& shape : kShapes) {
+                    SCOPED_TRACE(testing::Message()
+                                 << PairName(source, target) << ", " << shape.width << "x"
+                                 << shape.height << " padding " << shape.padding
+                                 << (shape.bottomUp ? " bottom-up" : "")
+                                 << (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
+                    CheckPair(source, target, shape,
+                              SourceBytes(source, size_t{shape.width} * shape.height), isa,
+                              lumaMisses);
+                }
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0) << "the kernel serves no pair";
+    std::printf("%s: %d pairs, %d pixels exact where the general path is one off\n", kernel, pairs,
+                lumaMisses);
+}
+
+TEST(FastPaths, PackedAgreesWithTheReference) { CheckKernel("packed"); }
+TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"); }
+TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
+TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
+
+}  // namespace

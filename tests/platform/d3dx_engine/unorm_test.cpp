@@ -1,0 +1,81 @@
+// The integer forms of the unorm rescale, checked for every value: the 32-bit form for
+// channels of 1 to 16 bits either side where it exists (always up to 8 bits), the 16-bit-lane form
+// for 1 to 8 bits, against round(v * (2^m - 1) / (2^n - 1)) done with a division.
+#include <gtest/gtest.h>
+
+#include "platform/d3dx/engine/unorm.h"
+
+namespace {
+
+uint64_t Exact(uint64_t v, uint32_t from, uint32_t to) {
+    const uint64_t n = (uint64_t{1} << from) - 1, m = (uint64_t{1} << to) - 1;
+    return (2 * v * m + n) / (2 * n);  // round half up; a half never occurs for odd n
+}
+
+TEST(Unorm, RescaleIsExactForEveryValue) {
+    for (uint32_t from = 1; from <= 16; ++from) {
+        for (uint32_t to = 1; to <= 16; ++to) {
+            SCOPED_TRACE(testing::Message() << from << " to " << to << " bits");
+            const Rescale r = MakeRescale(from, to);
+            if (from <= 8 && to <= 8) {
+                ASSERT_TRUE(r.valid);
+            }
+            if (!r.valid) continue;  // the kernels take no such pair
+            int wrong = 0;
+            for (uint64_t v = 0; v < (uint64_t{1} << from); ++v) {
+                const uint64_t product = v * r.mul + r.add;
+                ASSERT_LT(product, uint64_t{1} << 32) << "v " << v << " overflows 32 bits";
+                const uint32_t got = static_cast<uint32_t>(product) >> r.shift;
+                if (got != Exact(v, from, to) && wrong++ < 3)
+                    ADD_FAILURE() << "v " << v << ": " << got;
+            }
+            for (uint64_t v = 0; v < (uint64_t{1} << from); v += 1 + (v >> 4)) {
+                ASSERT_EQ(RescaleExact(static_cast<uint32_t>(v), from, to), Exact(v, from, to));
+            }
+        }
+    }
+}
+
+TEST(Unorm, Rescale16IsExactForEveryValue) {
+    for (uint32_t from = 1; from <= 8; ++from) {
+        for (uint32_t to = 1; to <= 8; ++to) {
+            SCOPED_TRACE(testing::Message() << from << " to " << to << " bits");
+            const Rescale16 r = MakeRescale16(from, to);
+            ASSERT_TRUE(r.valid);
+            for (uint32_t v = 0; v < (1u << from); ++v) {
+                const uint32_t y = v * r.mul + r.add;
+                ASSERT_LT(y, 1u << 16) << "v " << v;
+                const uint32_t got = y >> r.shift;
+                ASSERT_EQ(got, Exact(v, from, to)) << "v " << v;
+            }
+        }
+    }
+}
+
+// floor(y / d) for every y up to the limit, for the divisors the luminance plans use
+// (1000 times the channels' common denominator, reduced) and a few more.
+TEST(Unorm, DividerIsExactUpToItsLimit) {
+    struct Case {
+        uint64_t d, limit;
+    } cases[] = {{1000, 255500}, {255, 65152}, {1953000, 255 * 1953000 + 976500},
+                 {3, 1 << 20},   {7, 1 << 22}, {125, 40000},
+                 {1, 1 << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "d " << c.d << " limit " << c.limit);
+        const Divider div = MakeDivider(c.d, c.limit);
+        ASSERT_TRUE(div.valid);
+        const uint64_t step = c.limit / 3000000 + 1;  // every y of the small limits
+        for (uint64_t y = 0; y <= c.limit; y += step) {
+            const uint64_t z = y >> div.pre;
+            const uint64_t got =
+                div.fits32 ? (uint64_t{static_cast<uint32_t>(z * div.mul)} >> div.shift)
+                           : static_cast<uint64_t>((unsigned __int128)z * div.mul >> div.shift);
+            if (div.fits32) {
+                ASSERT_LT(z * div.mul, uint64_t{1} << 32);
+            }
+            ASSERT_EQ(got, y / c.d) << "y " << y;
+        }
+    }
+}
+
+}  // namespace
