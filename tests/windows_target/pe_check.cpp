@@ -137,6 +137,21 @@ AllowList ReadAllowList(const std::string& text, int keyFields) {
     return list;
 }
 
+const std::pair<const std::string, std::string>* FindEntry(const AllowList& list,
+                                                           const std::string& key) {
+    auto exact = list.notes.find(key);
+    if (exact != list.notes.end()) return &*exact;
+    const std::pair<const std::string, std::string>* best = nullptr;
+    for (const auto& entry : list.notes) {
+        const std::string& k = entry.first;
+        if (k.size() < 2 || k.back() != '*') continue;
+        const size_t stem = k.size() - 1;
+        if (key.compare(0, stem, k, 0, stem) == 0 && (!best || stem >= best->first.size()))
+            best = &entry;
+    }
+    return best;
+}
+
 std::vector<std::string> UnlistedImports(const ImportTable& imports, const AllowList& allowed) {
     std::vector<std::string> unlisted;
     for (const auto& dll : imports)

@@ -32,6 +32,12 @@ struct AllowList {
 };
 AllowList ReadAllowList(const std::string& text, int keyFields);
 
+// The entry that allows `key`: the entry of that key, or else the longest entry ending in '*'
+// whose text before the '*' begins `key` (a whole namespace of run-time-chosen functions).
+// Null when none does.
+const std::pair<const std::string, std::string>* FindEntry(const AllowList& list,
+                                                           const std::string& key);
+
 // One line per import that the list does not hold: "kernel32.dll GetTickCount64".
 std::vector<std::string> UnlistedImports(const ImportTable& imports, const AllowList& allowed);
 

@@ -131,3 +131,25 @@ TEST(PeCheck, NamesEachFunctionOnceAndListsRepBsfApart) {
 }
 
 }  // namespace
+
+TEST(PeCheck, AnEntryEndingInAStarAllowsWhatBeginsWithIt) {
+    const AllowList list = ReadAllowList(
+        "__ZN12kernels_avx2* a namespace\n__ZN12kernels_avx2_Row exact\n__ZN1k* short\n", 1);
+    ASSERT_EQ(list.faults, std::vector<std::string>());
+    const struct {
+        const char* symbol;
+        const char* entry;  // null: not allowed
+    } cases[] = {
+        {"__ZN12kernels_avx28FieldRowEv", "__ZN12kernels_avx2*"},
+        {"__ZN12kernels_avx2_Row", "__ZN12kernels_avx2_Row"},
+        {"__ZN1kernel", "__ZN1k*"},
+        {"__ZN12kernels_sse28FieldRowEv", nullptr},
+        {"__ZN12kernels_avx", nullptr},
+        {"_Convert", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const auto* entry = FindEntry(list, c.symbol);
+        EXPECT_EQ(entry ? entry->first : std::string("(none)"), c.entry ? c.entry : "(none)");
+    }
+}

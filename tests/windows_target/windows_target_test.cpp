@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,16 +123,22 @@ TEST_P(WindowsProgram32, RunsOnAnI686WithoutSse) {
     for (const auto& f : wide.repBsf)
         std::cout << p.path << ": " << f.first << " holds " << f.second
                   << " (GCC's rep bsf: bsf on a CPU without BMI1)\n";
+    std::map<std::string, int> byPattern;  // functions allowed by an entry ending in '*'
     for (const auto& f : wide.functions) {
-        auto note = allowed.notes.find(f.first);
-        if (note != allowed.notes.end())
+        const auto* entry = FindEntry(allowed, f.first);
+        if (entry && entry->first.back() == '*')
+            ++byPattern[entry->first];
+        else if (entry)
             std::cout << p.path << ": " << f.first << " holds " << f.second
-                      << ", chosen at run time: " << note->second << "\n";
+                      << ", chosen at run time: " << entry->second << "\n";
         else
             ADD_FAILURE() << p.path << ": " << f.first << " holds " << f.second
                           << ", beyond the i686 with x87 floating point, and is not in "
                              "wide_code_32.txt (functions chosen at run time from CPUID)";
     }
+    for (const auto& pattern : byPattern)
+        std::cout << p.path << ": " << pattern.second << " functions " << pattern.first
+                  << ", chosen at run time: " << allowed.notes.at(pattern.first) << "\n";
     std::cout << p.path << ": " << wide.functions.size()
               << " functions with instructions beyond the i686 with x87\n";
 }
