@@ -101,7 +101,7 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
     if (targetInfo.format == D3DX_SF_A8R8G8B8 && source.height == target.height) {
         for (uint32_t y = 0; y < target.height; y += 4) {
             DecodeDxtRow8(sourceInfo, RowOf(source, y / 4), width, RowOf(target, y, 0),
-                          target.pitch, std::min(4u, target.height - y));
+                          target.pitch, std::min(4u, target.height - y), isa);
         }
         return;
     }
@@ -111,7 +111,7 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
         const uint32_t b = sourceRow[y] / 4;
         if (b != decoded) {
             DecodeDxtRow8(sourceInfo, RowOf(source, b), width,
-                          reinterpret_cast<uint8_t*>(band.data()), ptrdiff_t{4} * width, 4);
+                          reinterpret_cast<uint8_t*>(band.data()), ptrdiff_t{4} * width, 4, isa);
             decoded = b;
         }
         const auto* words =

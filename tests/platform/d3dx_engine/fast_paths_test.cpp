@@ -332,4 +332,35 @@ TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"
 TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
 TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
+// Every pair of DXT5 alpha endpoints (either mode, equal ones included), each block using all
+// eight of its levels, decoded by each instruction set's kernel into A8R8G8B8: the same bytes
+// as the reference.
+TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
+    constexpr uint32_t kBlocks = 256;  // a0 runs along the row, a1 down the rows of blocks
+    TestSurface blocks(D3DX_SF_DXT5, 4 * kBlocks, 4 * 256);
+    uint64_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= uint64_t((i * 3 + i / 8) % 8) << (3 * i);
+    std::mt19937 random(7);
+    for (uint32_t a1 = 0; a1 < 256; ++a1) {
+        for (uint32_t a0 = 0; a0 < kBlocks; ++a0) {
+            uint8_t* block = blocks.Row(a1) + size_t{a0} * 16;
+            const uint64_t alpha = a0 | a1 << 8 | indices << 16;
+            std::memcpy(block, &alpha, 8);
+            const uint64_t colour = uint64_t{random()} << 32 | random();
+            std::memcpy(block + 8, &colour, 8);
+        }
+    }
+    TestSurface reference(D3DX_SF_A8R8G8B8, 4 * kBlocks, 4 * 256);
+    ASSERT_EQ(ConvertSurfaceReference(blocks.view, reference.view, D3DX_FT_POINT), S_OK);
+    for (const KernelIsa isa : Isas()) {
+        SCOPED_TRACE(isa == KernelIsa::Avx2 ? "AVX2" : "portable");
+        TestSurface fast(D3DX_SF_A8R8G8B8, 4 * kBlocks, 4 * 256);
+        ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+        size_t differ = 0;
+        for (size_t i = 0; i < fast.bytes.size(); ++i)
+            differ += fast.bytes[i] != reference.bytes[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 }  // namespace
