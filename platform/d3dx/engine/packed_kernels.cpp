@@ -3,6 +3,8 @@
 // compiler vectorises (x86-64) or runs as i686 integer code (32-bit build).
 #include "platform/d3dx/engine/packed_kernels.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <numeric>
@@ -131,6 +133,11 @@ PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target) {
         }
         p.keep |= ((1u << targets[i].bits) - 1) << targets[i].shift;
     }
+    p.byLayout = !grey && target.kind != FormatKind::Luminance;
+    for (int i = 0; i < 4; ++i) {
+        p.source[i] = sources[i];
+        p.target[i] = targets[i];
+    }
     return p;
 }
 
@@ -185,4 +192,14 @@ PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa) {
 
 PackedRowFn ChoosePackedRow(const PackedPlan& plan) {
     return ChoosePackedRow(plan, BestKernelIsa());
+}
+
+std::vector<LayoutPair> LayoutKernelPairs() {
+    std::vector<LayoutPair> all;
+    kernels_portable::FindLayoutKernel(PackedPlan{}, &all);
+    return all;
+}
+
+bool TakesLayoutKernel(const PackedPlan& plan) {
+    return kernels_portable::FindLayoutKernel(plan) != nullptr;
 }

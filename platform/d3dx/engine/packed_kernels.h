@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3dx/engine/unorm.h"
 #include "platform/d3dx/format_table.h"
@@ -39,6 +40,10 @@ struct PackedPlan {
     LumaPlan luma;
     bool maskOnly = false;  // every field kept in place: target = (source & keep) | constant
     uint32_t keep = 0;
+    // The rows' r, g, b, a as they are, for the kernels of fixed layouts; byLayout when the
+    // fields map channel to channel (no luminance either side).
+    Channel source[4] = {}, target[4] = {};
+    bool byLayout = false;
 };
 
 using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32_t);
@@ -49,6 +54,15 @@ using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32
 // is 1 or 2.
 using LookupRowFn = void (*)(const uint8_t* table, const uint8_t* in, uint8_t* out, uint32_t width);
 LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes);
+
+// The pairs of layouts that have kernels of their own (shifts and widths as template
+// parameters), and whether a plan is served by one: for the tests.
+struct LayoutPair {
+    int sourceBytes = 0, targetBytes = 0;
+    Channel source[4] = {}, target[4] = {};
+};
+std::vector<LayoutPair> LayoutKernelPairs();
+bool TakesLayoutKernel(const PackedPlan& plan);
 
 // True for the bit-field formats the kernels serve: RGB, alpha and luminance of up to 8 bits
 // a channel.

@@ -332,6 +332,47 @@ TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"
 TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
 TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
+// Each pair of layouts with a kernel of its own is the layout of two table rows whose plan
+// takes that kernel (the differential test above then holds the kernel to the reference).
+TEST(FastPaths, EveryLayoutKernelServesAPairOfTableRows) {
+    auto same = [](const Channel(&a)[4], const Channel(&b)[4]) {
+        for (int i = 0; i < 4; ++i) {
+            if (a[i].bits != b[i].bits || (a[i].bits != 0 && a[i].shift != b[i].shift))
+                return false;
+        }
+        return true;
+    };
+    auto layout = [](const FormatInfo& info, Channel(&c)[4]) {
+        c[0] = info.r;
+        c[1] = info.g;
+        c[2] = info.b;
+        c[3] = info.a;
+    };
+    const std::vector<LayoutPair> pairs = LayoutKernelPairs();
+    EXPECT_FALSE(pairs.empty());
+    for (const LayoutPair& pair : pairs) {
+        bool found = false;
+        for (const FormatInfo& source : FormatTable()) {
+            for (const FormatInfo& target : FormatTable()) {
+                if (!IsPackedKernelFormat(source) || !IsPackedKernelFormat(target)) continue;
+                Channel s[4], t[4];
+                layout(source, s);
+                layout(target, t);
+                if (source.bitsPerPixel != 8 * pair.sourceBytes ||
+                    target.bitsPerPixel != 8 * pair.targetBytes || !same(s, pair.source) ||
+                    !same(t, pair.target)) {
+                    continue;
+                }
+                found = true;
+                SCOPED_TRACE(PairName(source, target));
+                EXPECT_TRUE(TakesLayoutKernel(MakePackedPlan(source, target)));
+            }
+        }
+        EXPECT_TRUE(found) << "a layout kernel no pair of table rows has: " << pair.sourceBytes
+                           << " to " << pair.targetBytes << " bytes";
+    }
+}
+
 // Every pair of DXT5 alpha endpoints (either mode, equal ones included), each block using all
 // eight of its levels, decoded by each instruction set's kernel into A8R8G8B8: the same bytes
 // as the reference.
