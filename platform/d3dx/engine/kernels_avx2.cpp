@@ -21,7 +21,9 @@
 #pragma GCC target("avx2")
 #endif
 namespace kernels_avx2 {
+#define ENUMFORMATS_PACKED_AVX2 1
 #include "platform/d3dx/engine/packed_kernels_body.h"
+#undef ENUMFORMATS_PACKED_AVX2
 #include "platform/d3dx/engine/yuv_kernels_body.h"
 #define ENUMFORMATS_DXT_AVX2 1
 #include "platform/d3dx/engine/dxt_kernels_body.h"

@@ -83,6 +83,23 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
     divisor /= g;
     l.div = MakeDivider(divisor, limit + l.add);
     l.div.fits32 = l.div.fits32 && limit + l.add <= 0xFFFFFFFFu;
+    l.divisor = divisor;
+    l.limit = limit + l.add;
+    uint64_t odd = divisor;
+    while (odd % 2 == 0 && odd > 1) {
+        odd /= 2;
+        ++l.pre16;
+    }
+    const uint64_t zmax = l.limit >> l.pre16;
+    // floor(z * mul / 2^s) = floor(z / odd) for z <= zmax when (mul * odd - 2^s) * zmax < 2^s.
+    for (uint32_t s = 31; s >= 16 && !l.fits16 && odd > 1 && zmax < 65536; --s) {
+        const uint64_t p = uint64_t{1} << s, mul = p / odd + 1;
+        if (mul < 65536 && (mul * odd - p) * zmax < p) {
+            l.mul16 = static_cast<uint32_t>(mul);
+            l.shift16 = s;
+            l.fits16 = true;
+        }
+    }
     l.to = target.shift;
     return l;
 }

@@ -332,6 +332,33 @@ TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"
 TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
 TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
+// The 16-bit form of each luminance plan's divide, where it has one, against the exact
+// quotient for every sum it can meet (the AVX2 luminance kernel divides with it).
+TEST(FastPaths, LumaDividesIn16BitLanesAreExactOverEverySum) {
+    int plans = 0;
+    for (const FormatInfo& source : FormatTable()) {
+        for (const FormatInfo& target : FormatTable()) {
+            if (!IsPackedKernelFormat(source) || !IsPackedKernelFormat(target)) continue;
+            const PackedPlan plan = MakePackedPlan(source, target);
+            if (!plan.hasLuma || !plan.luma.fits16) continue;
+            ++plans;
+            SCOPED_TRACE(PairName(source, target));
+            const LumaPlan& l = plan.luma;
+            ASSERT_LT(l.limit >> l.pre16, 65536u);
+            ASSERT_LT(l.mul16, 65536u);
+            ASSERT_GE(l.shift16, 16u);
+            uint64_t wrong = 0, first = 0;
+            for (uint64_t y = 0; y <= l.limit; ++y) {
+                if ((((y >> l.pre16) * l.mul16) >> l.shift16) != y / l.divisor && wrong++ == 0) {
+                    first = y;
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << "first at sum " << first;
+        }
+    }
+    EXPECT_GT(plans, 0) << "no plan has a 16-bit divide";
+}
+
 // Each pair of layouts with a kernel of its own is the layout of two table rows whose plan
 // takes that kernel (the differential test above then holds the kernel to the reference).
 TEST(FastPaths, EveryLayoutKernelServesAPairOfTableRows) {
