@@ -35,7 +35,10 @@ struct KernelRow {
 
 // clang-format off
 // The kernels, first match wins. Every pair not listed takes the general path, as do the
-// linear filter and a change of width.
+// linear filter and a change of width. Within "packed" the loop is picked once from the plan
+// (packed_kernels_body.h, Pick): masks, the fixed layouts (A8R8G8B8/X8R8G8B8 with the 16-bit
+// RGB rows: FindLayoutKernel), moves, 16-bit-lane rescales, luminance (in AVX2 for 32-bit
+// words into bytes).
 constexpr KernelRow kKernels[] = {
 //   kernel               name             source                     target
     {Kernel::Packed,      "packed",        PackedToPacked},        // RGB, alpha, luminance  RGB, alpha, luminance
