@@ -164,94 +164,17 @@ void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_
     }
 }
 
-namespace {
-
-struct Rgb8 {
-    uint32_t r, g, b;
-};
-
-Rgb8 Expand(uint16_t c) {
-    const uint32_t r = c >> 11, g = (c >> 5) & 63, b = c & 31;
-    return Rgb8{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
-}
-
-uint32_t Word(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
-
-// The four A8R8G8B8 colours of a block, rounded as MakePalette rounds them.
-void ColourPalette(const Dxt1Block& block, bool dxt1, uint32_t (&p)[4]) {
-    const Rgb8 a = Expand(block.color[0]), b = Expand(block.color[1]);
-    p[0] = Word(a.r, a.g, a.b);
-    p[1] = Word(b.r, b.g, b.b);
-    if (!dxt1 || block.color[0] > block.color[1]) {
-        p[2] = Word((2 * a.r + b.r + 1) / 3, (2 * a.g + b.g + 1) / 3, (2 * a.b + b.b + 1) / 3);
-        p[3] = Word((a.r + 2 * b.r + 1) / 3, (a.g + 2 * b.g + 1) / 3, (a.b + 2 * b.b + 1) / 3);
-    } else {
-        p[2] = Word((a.r + b.r + 1) / 2, (a.g + b.g + 1) / 2, (a.b + b.b + 1) / 2);
-        p[3] = 0;
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// One row of blocks of one format; the palettes of alpha are pre-shifted into the top byte,
-// so each pixel is one or of two table entries.
-template <D3DX_SURFACEFORMAT Format>
-void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, ptrdiff_t stride,
-                   uint32_t rows) {
-    constexpr uint32_t kBlockBytes = Format == D3DX_SF_DXT1 ? 8 : 16;
-    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += kBlockBytes) {
-        Dxt1Block colour;
-        std::memcpy(&colour, blocks + kBlockBytes - 8, sizeof colour);
-        uint32_t palette[4];
-        ColourPalette(colour, Format == D3DX_SF_DXT1, palette);
-        uint32_t pixels[16];
-        if constexpr (Format == D3DX_SF_DXT1) {
-            for (int i = 0; i < 16; ++i) pixels[i] = palette[(colour.indices >> (2 * i)) & 3];
-        } else if constexpr (Format == D3DX_SF_DXT3) {
-            for (uint32_t& p : palette) p &= 0xFFFFFFu;
-            uint64_t alphas;
-            std::memcpy(&alphas, blocks, 8);
-            for (int i = 0; i < 16; ++i) {
-                pixels[i] = palette[(colour.indices >> (2 * i)) & 3] |
-                            static_cast<uint32_t>((alphas >> (4 * i)) & 15) * 0x11000000u;
-            }
-        } else {
-            for (uint32_t& p : palette) p &= 0xFFFFFFu;
-            int levels[8];
-            Dxt5Palette(blocks[0], blocks[1], levels);
-            uint32_t alpha[8];
-            for (int i = 0; i < 8; ++i) alpha[i] = static_cast<uint32_t>(levels[i]) << 24;
-            uint64_t bits = 0;
-            std::memcpy(&bits, blocks + 2, 6);  // little-endian, as the block is
-            for (int i = 0; i < 16; ++i) {
-                pixels[i] = palette[(colour.indices >> (2 * i)) & 3] | alpha[(bits >> (3 * i)) & 7];
-            }
-        }
-        uint8_t* at = out + size_t{bx} * 16;
-        if (bx * 4 + 4 <= width && rows == 4) {
-            for (uint32_t row = 0; row < 4; ++row)
-                std::memcpy(at + row * stride, pixels + row * 4, 16);
-        } else {
-            for (uint32_t row = 0; row < rows; ++row) {
-                std::memcpy(at + row * stride, pixels + row * 4,
-                            size_t{std::min(4u, width - bx * 4)} * 4);
-            }
-        }
-    }
-}
-
-}  // namespace
+namespace kernels_portable {
+#include "platform/d3dx/engine/dxt_kernels_body.h"
+}  // namespace kernels_portable
 
 void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
-                   ptrdiff_t stride, uint32_t rows) {
-    switch (info.format) {
-        case D3DX_SF_DXT1:
-            return DecodeBlocks8<D3DX_SF_DXT1>(blocks, width, out, stride, rows);
-        case D3DX_SF_DXT3:
-            return DecodeBlocks8<D3DX_SF_DXT3>(blocks, width, out, stride, rows);
-        default:
-            return DecodeBlocks8<D3DX_SF_DXT5>(blocks, width, out, stride, rows);
+                   ptrdiff_t stride, uint32_t rows, KernelIsa isa) {
+#ifdef ENUMFORMATS_KERNELS_AVX2
+    if (isa == KernelIsa::Avx2) {
+        return kernels_avx2::DecodeDxtRow8(info.format, blocks, width, out, stride, rows);
     }
+#endif
+    (void)isa;
+    kernels_portable::DecodeRow8(info.format, blocks, width, out, stride, rows);
 }

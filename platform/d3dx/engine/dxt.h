@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/d3dx/engine/packed_kernels.h"
 #include "platform/d3dx/engine/rgba.h"
 #include "platform/d3dx/format_table.h"
 
@@ -52,4 +53,11 @@ void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_
 // Reads one row of blocks into the first `rows` (1 to 4) of its rows of width A8R8G8B8 words,
 // row r at out + r * stride: the same values DecodeDxtRow gives, in 8-bit integers.
 void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows, KernelIsa isa);
+
+#ifdef ENUMFORMATS_KERNELS_AVX2
+namespace kernels_avx2 {
+void DecodeDxtRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width, uint8_t* out,
                    ptrdiff_t stride, uint32_t rows);
+}  // namespace kernels_avx2
+#endif

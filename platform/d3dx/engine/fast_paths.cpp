@@ -35,7 +35,10 @@ struct KernelRow {
 
 // clang-format off
 // The kernels, first match wins. Every pair not listed takes the general path, as do the
-// linear filter and a change of width.
+// linear filter and a change of width. Within "packed" the loop is picked once from the plan
+// (packed_kernels_body.h, Pick): masks, the fixed layouts (A8R8G8B8/X8R8G8B8 with the 16-bit
+// RGB rows: FindLayoutKernel), moves, 16-bit-lane rescales, luminance (in AVX2 for 32-bit
+// words into bytes).
 constexpr KernelRow kKernels[] = {
 //   kernel               name             source                     target
     {Kernel::Packed,      "packed",        PackedToPacked},        // RGB, alpha, luminance  RGB, alpha, luminance
@@ -101,7 +104,7 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
     if (targetInfo.format == D3DX_SF_A8R8G8B8 && source.height == target.height) {
         for (uint32_t y = 0; y < target.height; y += 4) {
             DecodeDxtRow8(sourceInfo, RowOf(source, y / 4), width, RowOf(target, y, 0),
-                          target.pitch, std::min(4u, target.height - y));
+                          target.pitch, std::min(4u, target.height - y), isa);
         }
         return;
     }
@@ -111,7 +114,7 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
         const uint32_t b = sourceRow[y] / 4;
         if (b != decoded) {
             DecodeDxtRow8(sourceInfo, RowOf(source, b), width,
-                          reinterpret_cast<uint8_t*>(band.data()), ptrdiff_t{4} * width, 4);
+                          reinterpret_cast<uint8_t*>(band.data()), ptrdiff_t{4} * width, 4, isa);
             decoded = b;
         }
         const auto* words =

@@ -1,11 +1,15 @@
-// The packed and YUV row kernels compiled for AVX2, run only when CPUID reports it (BestKernelIsa):
-// 32-bit multiplies and 32-to-16-bit narrowing, which SSE2 lacks, are single instructions
-// there. Every function of this file is in namespace kernels_avx2. The 64-bit Windows
+// The packed, YUV and DXT-decoding row kernels compiled for AVX2, run only when CPUID reports it
+// (BestKernelIsa): 32-bit multiplies and 32-to-16-bit narrowing, which SSE2 lacks, are single
+// instructions there. Every function of this file is in namespace kernels_avx2. The 64-bit Windows
 // build leaves it out: its ABI gives no 32-byte stack alignment for spilled ymm registers.
+#include <immintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 
+#include "platform/d3dx/engine/dxt.h"
 #include "platform/d3dx/engine/packed_kernels.h"
 #include "platform/d3dx/engine/yuv_kernels.h"
 
@@ -17,8 +21,18 @@
 #pragma GCC target("avx2")
 #endif
 namespace kernels_avx2 {
+#define ENUMFORMATS_PACKED_AVX2 1
 #include "platform/d3dx/engine/packed_kernels_body.h"
+#undef ENUMFORMATS_PACKED_AVX2
 #include "platform/d3dx/engine/yuv_kernels_body.h"
+#define ENUMFORMATS_DXT_AVX2 1
+#include "platform/d3dx/engine/dxt_kernels_body.h"
+#undef ENUMFORMATS_DXT_AVX2
+
+void DecodeDxtRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows) {
+    DecodeRow8(format, blocks, width, out, stride, rows);
+}
 }  // namespace kernels_avx2
 #if defined(__clang__)
 #pragma clang attribute pop

@@ -3,6 +3,8 @@
 // compiler vectorises (x86-64) or runs as i686 integer code (32-bit build).
 #include "platform/d3dx/engine/packed_kernels.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <numeric>
@@ -81,6 +83,23 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
     divisor /= g;
     l.div = MakeDivider(divisor, limit + l.add);
     l.div.fits32 = l.div.fits32 && limit + l.add <= 0xFFFFFFFFu;
+    l.divisor = divisor;
+    l.limit = limit + l.add;
+    uint64_t odd = divisor;
+    while (odd % 2 == 0 && odd > 1) {
+        odd /= 2;
+        ++l.pre16;
+    }
+    const uint64_t zmax = l.limit >> l.pre16;
+    // floor(z * mul / 2^s) = floor(z / odd) for z <= zmax when (mul * odd - 2^s) * zmax < 2^s.
+    for (uint32_t s = 31; s >= 16 && !l.fits16 && odd > 1 && zmax < 65536; --s) {
+        const uint64_t p = uint64_t{1} << s, mul = p / odd + 1;
+        if (mul < 65536 && (mul * odd - p) * zmax < p) {
+            l.mul16 = static_cast<uint32_t>(mul);
+            l.shift16 = s;
+            l.fits16 = true;
+        }
+    }
     l.to = target.shift;
     return l;
 }
@@ -130,6 +149,11 @@ PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target) {
             p.maskOnly = false;
         }
         p.keep |= ((1u << targets[i].bits) - 1) << targets[i].shift;
+    }
+    p.byLayout = !grey && target.kind != FormatKind::Luminance;
+    for (int i = 0; i < 4; ++i) {
+        p.source[i] = sources[i];
+        p.target[i] = targets[i];
     }
     return p;
 }
@@ -185,4 +209,14 @@ PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa) {
 
 PackedRowFn ChoosePackedRow(const PackedPlan& plan) {
     return ChoosePackedRow(plan, BestKernelIsa());
+}
+
+std::vector<LayoutPair> LayoutKernelPairs() {
+    std::vector<LayoutPair> all;
+    kernels_portable::FindLayoutKernel(PackedPlan{}, &all);
+    return all;
+}
+
+bool TakesLayoutKernel(const PackedPlan& plan) {
+    return kernels_portable::FindLayoutKernel(plan) != nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3dx/engine/unorm.h"
 #include "platform/d3dx/format_table.h"
@@ -27,6 +28,13 @@ struct LumaPlan {
     uint64_t add = 0;
     Divider div;
     uint32_t to = 0;
+    // The same divide for vectors of 16-bit lanes: floor(sum / divisor) is
+    // ((sum >> pre16) * mul16) >> shift16 with sum >> pre16 below 2^16 and shift16 >= 16, so it
+    // is a high-half multiply and a shift (fits16 when such a form exists).
+    uint32_t pre16 = 0, shift16 = 0;
+    uint32_t mul16 = 0;
+    bool fits16 = false;
+    uint64_t divisor = 0, limit = 0;  // the exact divide it stands for, over sums up to limit
 };
 
 struct PackedPlan {
@@ -39,6 +47,10 @@ struct PackedPlan {
     LumaPlan luma;
     bool maskOnly = false;  // every field kept in place: target = (source & keep) | constant
     uint32_t keep = 0;
+    // The rows' r, g, b, a as they are, for the kernels of fixed layouts; byLayout when the
+    // fields map channel to channel (no luminance either side).
+    Channel source[4] = {}, target[4] = {};
+    bool byLayout = false;
 };
 
 using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32_t);
@@ -49,6 +61,15 @@ using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32
 // is 1 or 2.
 using LookupRowFn = void (*)(const uint8_t* table, const uint8_t* in, uint8_t* out, uint32_t width);
 LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes);
+
+// The pairs of layouts that have kernels of their own (shifts and widths as template
+// parameters), and whether a plan is served by one: for the tests.
+struct LayoutPair {
+    int sourceBytes = 0, targetBytes = 0;
+    Channel source[4] = {}, target[4] = {};
+};
+std::vector<LayoutPair> LayoutKernelPairs();
+bool TakesLayoutKernel(const PackedPlan& plan);
 
 // True for the bit-field formats the kernels serve: RGB, alpha and luminance of up to 8 bits
 // a channel.

@@ -1,7 +1,7 @@
 // The row kernels of packed_kernels.cpp, included once per instruction set inside its own
 // namespace (kernels_portable, kernels_avx2): the same source, compiled for each.
 // Nothing here includes a header; the including file provides <cstring>, <type_traits> and
-// the plan types.
+// <array> and the plan types.
 
 template <int Bytes>
 uint32_t Load(const uint8_t* p) {
@@ -155,9 +155,194 @@ void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     }
 }
 
+// Kernels for fixed layouts: the widths and shifts of a table row's r, g, b, a as template
+// parameters, so every shift, mask and rescale is a constant. Each field lies within one
+// 16-bit half of its pixel: the work is done in 16-bit lanes, the halves read and written as
+// 16-bit words.
+template <int Bytes, int RB, int RS, int GB, int GS, int BB, int BS, int AB, int AS>
+struct Layout {
+    static constexpr int kBytes = Bytes;
+    static constexpr int kBits[4] = {RB, GB, BB, AB};
+    static constexpr int kShift[4] = {RS, GS, BS, AS};
+    static_assert(RS / 16 == (RS + RB - 1) / 16 && GS / 16 == (GS + GB - 1) / 16 &&
+                      BS / 16 == (BS + BB - 1) / 16 && AS / 16 == (AS + AB - 1) / 16,
+                  "a field within one 16-bit half");
+};
+
+// Target channel C from the source's halves into the target's: the source field rescaled
+// (Rescale16, found at compile time), an alpha the source lacks all ones, a colour it lacks 0.
+template <int C, class S, class T>
+inline void LayoutField(const uint16_t (&in)[2], uint16_t (&out)[2]) {
+    constexpr int sb = S::kBits[C], tb = T::kBits[C], ss = S::kShift[C], ts = T::kShift[C];
+    if constexpr (tb != 0 && sb == 0 && C == 3) {
+        out[ts / 16] = static_cast<uint16_t>(out[ts / 16] | ((1u << tb) - 1) << (ts % 16));
+    } else if constexpr (tb != 0 && sb != 0) {
+        constexpr Rescale16 r = MakeRescale16(sb, tb);
+        static_assert(r.valid, "every pair of widths up to 8 bits has a 16-bit rescale");
+        auto v = static_cast<uint16_t>((in[ss / 16] >> (ss % 16)) & ((1u << sb) - 1));
+        if constexpr (sb != tb)
+            v = static_cast<uint16_t>(static_cast<uint16_t>(v * r.mul + r.add) >> r.shift);
+        out[ts / 16] = static_cast<uint16_t>(out[ts / 16] | v << (ts % 16));
+    }
+}
+
+template <class S, class T>
+void LayoutRow(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __restrict out,
+               uint32_t width) {
+    constexpr int SB = S::kBytes, TB = T::kBytes;
+    for (size_t x = 0; x < width; ++x) {
+        uint16_t h[2] = {0, 0}, o[2] = {0, 0};
+        std::memcpy(&h[0], in + x * SB, 2);
+        if constexpr (SB == 4) std::memcpy(&h[1], in + x * SB + 2, 2);
+        LayoutField<0, S, T>(h, o);
+        LayoutField<1, S, T>(h, o);
+        LayoutField<2, S, T>(h, o);
+        LayoutField<3, S, T>(h, o);
+        std::memcpy(out + x * TB, &o[0], 2);
+        if constexpr (TB == 4) std::memcpy(out + x * TB + 2, &o[1], 2);
+    }
+}
+
+// The layouts with kernels of their own (A8R8G8B8, X8R8G8B8 and the 16-bit RGB rows of the
+// format table; a test checks each is a table row's), and the pairs they serve: each 32-bit
+// one with each 16-bit one, both ways.
+using LayoutA8R8G8B8 = Layout<4, 8, 16, 8, 8, 8, 0, 8, 24>;
+using LayoutX8R8G8B8 = Layout<4, 8, 16, 8, 8, 8, 0, 0, 0>;
+using LayoutR5G6B5 = Layout<2, 5, 11, 6, 5, 5, 0, 0, 0>;
+using LayoutA1R5G5B5 = Layout<2, 5, 10, 5, 5, 5, 0, 1, 15>;
+using LayoutX1R5G5B5 = Layout<2, 5, 10, 5, 5, 5, 0, 0, 0>;
+using LayoutA4R4G4B4 = Layout<2, 4, 8, 4, 4, 4, 0, 4, 12>;
+using LayoutX4R4G4B4 = Layout<2, 4, 8, 4, 4, 4, 0, 0, 0>;
+
+struct LayoutKernel {
+    int sourceBytes, targetBytes;
+    Channel source[4], target[4];
+    PackedRowFn row;
+};
+
+template <class L>
+constexpr Channel LayoutChannel(int c) {
+    return Channel{static_cast<uint8_t>(L::kBits[c]),
+                   static_cast<uint8_t>(L::kBits[c] != 0 ? L::kShift[c] : 0)};
+}
+
+template <class S, class T>
+constexpr LayoutKernel LayoutEntry() {
+    return LayoutKernel{
+        S::kBytes,
+        T::kBytes,
+        {LayoutChannel<S>(0), LayoutChannel<S>(1), LayoutChannel<S>(2), LayoutChannel<S>(3)},
+        {LayoutChannel<T>(0), LayoutChannel<T>(1), LayoutChannel<T>(2), LayoutChannel<T>(3)},
+        LayoutRow<S, T>};
+}
+
+template <class Wide, class... Narrow>
+constexpr std::array<LayoutKernel, 2 * sizeof...(Narrow)> BothWays() {
+    return {LayoutEntry<Wide, Narrow>()..., LayoutEntry<Narrow, Wide>()...};
+}
+
+inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
+                                            std::vector<LayoutPair>* all = nullptr) {
+    static constexpr auto kArgb = BothWays<LayoutA8R8G8B8, LayoutR5G6B5, LayoutA1R5G5B5,
+                                           LayoutX1R5G5B5, LayoutA4R4G4B4, LayoutX4R4G4B4>();
+    static constexpr auto kXrgb = BothWays<LayoutX8R8G8B8, LayoutR5G6B5, LayoutA1R5G5B5,
+                                           LayoutX1R5G5B5, LayoutA4R4G4B4, LayoutX4R4G4B4>();
+    if (all != nullptr) {
+        for (const auto* list : {&kArgb, &kXrgb}) {
+            for (const LayoutKernel& k : *list) {
+                LayoutPair pair;
+                pair.sourceBytes = k.sourceBytes;
+                pair.targetBytes = k.targetBytes;
+                std::copy(k.source, k.source + 4, pair.source);
+                std::copy(k.target, k.target + 4, pair.target);
+                all->push_back(pair);
+            }
+        }
+        return nullptr;
+    }
+    if (!p.byLayout) return nullptr;
+    auto same = [](const Channel(&a)[4], const Channel(&b)[4]) {
+        for (int i = 0; i < 4; ++i) {
+            if (a[i].bits != b[i].bits || (a[i].bits != 0 && a[i].shift != b[i].shift))
+                return false;
+        }
+        return true;
+    };
+    for (const auto* list : {&kArgb, &kXrgb}) {
+        for (const LayoutKernel& k : *list) {
+            if (k.sourceBytes == p.sourceBytes && k.targetBytes == p.targetBytes &&
+                same(k.source, p.source) && same(k.target, p.target)) {
+                return &k;
+            }
+        }
+    }
+    return nullptr;
+}
+
+#ifdef ENUMFORMATS_PACKED_AVX2
+// Luminance bytes from 32-bit pixels of byte-aligned 8-bit channels, sixteen pixels at a time:
+// the channels gathered by byte shuffles, the weighted sum as two vpmaddwd (red and green
+// paired in one lane, blue alone), the exact divide in
+// 16-bit lanes (LumaPlan's 16-bit form: a high-half multiply and a shift). The tail is LumaRow's.
+inline bool TakesLumaBytes(const PackedPlan& p) {
+    const LumaPlan& l = p.luma;
+    return p.hasLuma && p.sourceBytes == 4 && p.targetBytes == 1 && p.constant == 0 &&
+           p.field[3].mask == 0 && l.to == 0 && l.fits16 && l.mask[0] == 255 && l.mask[1] == 255 &&
+           l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 && l.from[2] % 8 == 0 &&
+           l.weight[0] < 32768 && l.weight[1] < 32768 && l.weight[2] < 32768 &&
+           l.add < (uint64_t{1} << 31) && l.limit < (uint64_t{1} << 31) && l.div.fits32;
+}
+
+void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                  uint32_t width) {
+    const LumaPlan& l = p.luma;
+    // Byte shuffles that gather red and green into the two halves of a lane, and blue alone.
+    alignas(32) uint8_t rgOrder[32], bOrder[32];
+    for (int i = 0; i < 32; i += 4) {
+        const auto at = static_cast<uint8_t>(i % 16);
+        rgOrder[i] = static_cast<uint8_t>(at + l.from[0] / 8);
+        rgOrder[i + 2] = static_cast<uint8_t>(at + l.from[1] / 8);
+        bOrder[i] = static_cast<uint8_t>(at + l.from[2] / 8);
+        rgOrder[i + 1] = rgOrder[i + 3] = bOrder[i + 1] = bOrder[i + 2] = bOrder[i + 3] = 0x80;
+    }
+    const __m256i rgShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(rgOrder));
+    const __m256i bShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bOrder));
+    const __m256i wrg = _mm256_set1_epi32(static_cast<int>(l.weight[0] | l.weight[1] << 16));
+    const __m256i wb = _mm256_set1_epi32(static_cast<int>(l.weight[2]));
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(l.add));
+    const __m256i pre = _mm256_set1_epi32(static_cast<int>(l.pre16));
+    const __m256i mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
+    const __m128i post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    auto sums = [&](const uint8_t* at) {  // eight sums >> pre16, in 32-bit lanes
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i n = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, rgShuffle), wrg),
+                             _mm256_madd_epi16(_mm256_shuffle_epi8(v, bShuffle), wb)),
+            add);
+        return _mm256_srlv_epi32(n, pre);
+    };
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        // Per 128-bit lane: pixels 0-3 and 8-11, then 4-7 and 12-15.
+        const __m256i z = _mm256_packus_epi32(sums(in + x * 4), sums(in + x * 4 + 32));
+        const __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(packed));
+    }
+    LumaRow<4, 1, uint32_t>(p, in + x * 4, out + x, static_cast<uint32_t>(width - x));
+}
+#endif
+
 template <int SB, int TB>
 PackedRowFn Pick(const PackedPlan& p) {
     if (p.maskOnly) return MaskRow<SB, TB>;
+#ifdef ENUMFORMATS_PACKED_AVX2
+    if constexpr (SB == 4 && TB == 1) {
+        if (TakesLumaBytes(p)) return LumaBytesRow;
+    }
+#endif
+    if (const LayoutKernel* k = FindLayoutKernel(p)) return k->row;
     if (!p.hasLuma) {
         bool fits16 = true, same = true;
         for (int i = 0; i < p.activeCount; ++i) {

@@ -332,4 +332,103 @@ TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"
 TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
 TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
+// The 16-bit form of each luminance plan's divide, where it has one, against the exact
+// quotient for every sum it can meet (the AVX2 luminance kernel divides with it).
+TEST(FastPaths, LumaDividesIn16BitLanesAreExactOverEverySum) {
+    int plans = 0;
+    for (const FormatInfo& source : FormatTable()) {
+        for (const FormatInfo& target : FormatTable()) {
+            if (!IsPackedKernelFormat(source) || !IsPackedKernelFormat(target)) continue;
+            const PackedPlan plan = MakePackedPlan(source, target);
+            if (!plan.hasLuma || !plan.luma.fits16) continue;
+            ++plans;
+            SCOPED_TRACE(PairName(source, target));
+            const LumaPlan& l = plan.luma;
+            ASSERT_LT(l.limit >> l.pre16, 65536u);
+            ASSERT_LT(l.mul16, 65536u);
+            ASSERT_GE(l.shift16, 16u);
+            uint64_t wrong = 0, first = 0;
+            for (uint64_t y = 0; y <= l.limit; ++y) {
+                if ((((y >> l.pre16) * l.mul16) >> l.shift16) != y / l.divisor && wrong++ == 0) {
+                    first = y;
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << "first at sum " << first;
+        }
+    }
+    EXPECT_GT(plans, 0) << "no plan has a 16-bit divide";
+}
+
+// Each pair of layouts with a kernel of its own is the layout of two table rows whose plan
+// takes that kernel (the differential test above then holds the kernel to the reference).
+TEST(FastPaths, EveryLayoutKernelServesAPairOfTableRows) {
+    auto same = [](const Channel(&a)[4], const Channel(&b)[4]) {
+        for (int i = 0; i < 4; ++i) {
+            if (a[i].bits != b[i].bits || (a[i].bits != 0 && a[i].shift != b[i].shift))
+                return false;
+        }
+        return true;
+    };
+    auto layout = [](const FormatInfo& info, Channel(&c)[4]) {
+        c[0] = info.r;
+        c[1] = info.g;
+        c[2] = info.b;
+        c[3] = info.a;
+    };
+    const std::vector<LayoutPair> pairs = LayoutKernelPairs();
+    EXPECT_FALSE(pairs.empty());
+    for (const LayoutPair& pair : pairs) {
+        bool found = false;
+        for (const FormatInfo& source : FormatTable()) {
+            for (const FormatInfo& target : FormatTable()) {
+                if (!IsPackedKernelFormat(source) || !IsPackedKernelFormat(target)) continue;
+                Channel s[4], t[4];
+                layout(source, s);
+                layout(target, t);
+                if (source.bitsPerPixel != 8 * pair.sourceBytes ||
+                    target.bitsPerPixel != 8 * pair.targetBytes || !same(s, pair.source) ||
+                    !same(t, pair.target)) {
+                    continue;
+                }
+                found = true;
+                SCOPED_TRACE(PairName(source, target));
+                EXPECT_TRUE(TakesLayoutKernel(MakePackedPlan(source, target)));
+            }
+        }
+        EXPECT_TRUE(found) << "a layout kernel no pair of table rows has: " << pair.sourceBytes
+                           << " to " << pair.targetBytes << " bytes";
+    }
+}
+
+// Every pair of DXT5 alpha endpoints (either mode, equal ones included), each block using all
+// eight of its levels, decoded by each instruction set's kernel into A8R8G8B8: the same bytes
+// as the reference.
+TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
+    constexpr uint32_t kBlocks = 256;  // a0 runs along the row, a1 down the rows of blocks
+    TestSurface blocks(D3DX_SF_DXT5, 4 * kBlocks, 4 * 256);
+    uint64_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= uint64_t((i * 3 + i / 8) % 8) << (3 * i);
+    std::mt19937 random(7);
+    for (uint32_t a1 = 0; a1 < 256; ++a1) {
+        for (uint32_t a0 = 0; a0 < kBlocks; ++a0) {
+            uint8_t* block = blocks.Row(a1) + size_t{a0} * 16;
+            const uint64_t alpha = a0 | a1 << 8 | indices << 16;
+            std::memcpy(block, &alpha, 8);
+            const uint64_t colour = uint64_t{random()} << 32 | random();
+            std::memcpy(block + 8, &colour, 8);
+        }
+    }
+    TestSurface reference(D3DX_SF_A8R8G8B8, 4 * kBlocks, 4 * 256);
+    ASSERT_EQ(ConvertSurfaceReference(blocks.view, reference.view, D3DX_FT_POINT), S_OK);
+    for (const KernelIsa isa : Isas()) {
+        SCOPED_TRACE(isa == KernelIsa::Avx2 ? "AVX2" : "portable");
+        TestSurface fast(D3DX_SF_A8R8G8B8, 4 * kBlocks, 4 * 256);
+        ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+        size_t differ = 0;
+        for (size_t i = 0; i < fast.bytes.size(); ++i)
+            differ += fast.bytes[i] != reference.bytes[i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 }  // namespace
