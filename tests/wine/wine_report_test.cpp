@@ -90,14 +90,13 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
     DeviceFacts facts;
     ASSERT_EQ(ReadDeviceFacts(device, &facts), "");
     if (!facts.complete) {
-        // The system's DirectDraw killed the independent enumeration, so there is nothing to
-        // compare with; the program under test must at least have ended, not hung.
-        const std::string boxes = run.File("boxes.txt");
-        EXPECT_NE(boxes.find("exit\t"), std::string::npos) << "enumformats did not end: " << boxes;
+        // The system's DirectDraw killed the independent enumeration: the platform itself is
+        // broken there (Wine's Vulkan renderer on a 16-bit screen aborts, or corrupts its heap
+        // and hangs), so there is nothing to compare with and enumformats was not run.
+        EXPECT_EQ(run.File("boxes.txt"), "not run\n");
         const size_t last = device.rfind('\n', device.size() - 2);
         GTEST_SKIP() << "the system's DirectDraw stopped device_formats after \""
-                     << device.substr(last == std::string::npos ? 0 : last + 1)
-                     << "\"; enumformats ended with: " << boxes;
+                     << device.substr(last == std::string::npos ? 0 : last + 1) << "\"";
     }
     EXPECT_EQ(run.File("boxes.txt"), "box\t\t" + kDoneText + "\nexit\t0\n");
 

@@ -2,9 +2,9 @@
 # wine_run.sh WHAT PREFIX DEPTH WORKDIR BUILD: one Wine session on a fresh Xvfb screen of
 # 1024x768 and DEPTH bits, in the Wine prefix PREFIX, with WORKDIR as the current directory.
 # BUILD is a Windows build directory holding enumformats.exe and the helper programs.
-#   WHAT=report: enumformats.exe, its message boxes answered by box_closer (boxes.txt: the
-#                boxes and the exit code), leaving result.html; then device_formats
-#                (device.txt: what DirectDraw itself lists).
+#   WHAT=report: device_formats (device.txt: what DirectDraw itself lists), then, where it
+#                completed, enumformats.exe, its message boxes answered by box_closer
+#                (boxes.txt: the boxes and the exit code), leaving result.html.
 #   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
 # Sessions in different prefixes may run at the same time: each gets the display number
 # Xvfb itself picks as free (-displayfd). Every wait is bounded; the prefix is idle again
@@ -24,10 +24,16 @@ session() {
     cd "$workdir"
     case $what in
     report)
-        timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
-            "$(windows_path "$build/enumformats.exe")" || true
         # It takes a second or two; a platform that hangs it is not waited for long.
         timeout 30 wine "$helpers/device_formats.exe" device.txt || true
+        # A platform whose DirectDraw aborts even that plain enumeration (its last line is not
+        # "end") corrupts any Direct3D program's heap; enumformats is not run on it.
+        if [ "$(tail -n 1 device.txt 2>/dev/null)" = end ]; then
+            timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
+                "$(windows_path "$build/enumformats.exe")" || true
+        else
+            printf 'not run\n' >boxes.txt
+        fi
         ;;
     facts)
         timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true
