@@ -56,11 +56,55 @@ void WordsToYuv(const FormatInfo& target, const uint8_t* __restrict words, uint3
     }
 }
 
-inline uint32_t Pixel(double y, double rv, double gc, double bu, uint32_t alpha) {
-    constexpr double kD = 49056000, kInvD = 1.0 / kD, kDg = 28795872000.0, kInvDg = 1.0 / kDg;
-    const double luma = 224000 * y;
-    return alpha | Unit(luma + rv, kD, kInvD) << 16 | Unit(131488000 * y - gc, kDg, kInvDg) << 8 |
-           Unit(luma + bu, kD, kInvD);
+// Back to R, G, B in 32-bit integers. With y = Y - 16, u = U - 128, v = V - 128, each channel
+// round(255 clamp(t / d)) is clamp(floor(x / e), 0, 255) for a linear x (the clamp commutes
+// with the monotone rounding, whose ends give 0 and 255):
+//  - R: x = 1904000 y + 2609823 v + 817600, e = 1635200; B the same with 3298578 u;
+//  - G: floor((1117648000 y - X) / 959862400), X = 780337077 v + 376037892 u - 479931200.
+//    X = 959862400 Q + s with 0 <= s < 2 * 959862400 (Q, s summed from the per-u and per-v
+//    tables below), so G = floor((8731625 y - ceil(s / 128)) / 7498925) - Q.
+// Every x fits int32 and every quotient is small, so FloorDiv below is exact.
+struct GreenPart {
+    int32_t q[256];
+    int32_t r[256];
+};
+
+constexpr GreenPart MakeGreenPart(int64_t scale, int64_t offset) {
+    GreenPart part{};
+    constexpr int64_t kE = 959862400;
+    for (int i = 0; i < 256; ++i) {
+        const int64_t x = scale * (i - 128) + offset;
+        int64_t q = x / kE;
+        if (q * kE > x) --q;
+        part.q[i] = static_cast<int32_t>(q);
+        part.r[i] = static_cast<int32_t>(x - q * kE);
+    }
+    return part;
+}
+
+inline constexpr GreenPart kGreenV = MakeGreenPart(780337077, 0);
+inline constexpr GreenPart kGreenU = MakeGreenPart(376037892, -479931200);
+
+// floor(x / d) for |x| < 2^31 and a quotient below 2^10: the float estimate is within one
+// of it on any float unit (x87 included), and one step on the remainder corrects it.
+inline int32_t FloorDiv(int32_t x, int32_t d, float inverse) {
+    const int32_t q = static_cast<int32_t>(static_cast<float>(x) * inverse);
+    const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(x) -
+                                           static_cast<uint32_t>(q) * static_cast<uint32_t>(d));
+    return q + (r >= d) - (r < 0);
+}
+
+inline uint32_t Clamp255(int32_t v) {
+    return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline uint32_t Pixel(int32_t y, int32_t rv, int32_t bu, int32_t gs, int32_t gq, uint32_t alpha) {
+    constexpr int32_t kE = 1635200, kEg = 7498925;
+    constexpr float kInvE = 1.0f / kE, kInvEg = 1.0f / kEg;
+    const int32_t luma = 1904000 * y;
+    return alpha | Clamp255(FloorDiv(luma + rv, kE, kInvE)) << 16 |
+           Clamp255(FloorDiv(8731625 * y - gs, kEg, kInvEg) - gq) << 8 |
+           Clamp255(FloorDiv(luma + bu, kE, kInvE));
 }
 
 void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_t width,
@@ -68,13 +112,15 @@ void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_
     const uint32_t y0Shift = source.r.shift, uShift = source.g.shift, y1Shift = source.b.shift,
                    vShift = source.a.shift;
     auto decode = [&](uint32_t word, uint32_t& p0, uint32_t& p1) {
-        const double u = static_cast<double>(static_cast<int32_t>((word >> uShift) & 255) - 128);
-        const double v = static_cast<double>(static_cast<int32_t>((word >> vShift) & 255) - 128);
-        const double rv = 307038 * v, bu = 388068 * u, gc = 91804362 * v + 44239752 * u;
-        const double y0 = static_cast<double>(static_cast<int32_t>((word >> y0Shift) & 255) - 16);
-        const double y1 = static_cast<double>(static_cast<int32_t>((word >> y1Shift) & 255) - 16);
-        p0 = Pixel(y0, rv, gc, bu, alpha);
-        p1 = Pixel(y1, rv, gc, bu, alpha);
+        const uint32_t ub = (word >> uShift) & 255, vb = (word >> vShift) & 255;
+        const int32_t rv = 2609823 * (static_cast<int32_t>(vb) - 128) + 817600;
+        const int32_t bu = 3298578 * (static_cast<int32_t>(ub) - 128) + 817600;
+        const int32_t gs = (kGreenV.r[vb] + kGreenU.r[ub] + 127) >> 7;
+        const int32_t gq = kGreenV.q[vb] + kGreenU.q[ub];
+        const int32_t y0 = static_cast<int32_t>((word >> y0Shift) & 255) - 16;
+        const int32_t y1 = static_cast<int32_t>((word >> y1Shift) & 255) - 16;
+        p0 = Pixel(y0, rv, bu, gs, gq, alpha);
+        p1 = Pixel(y1, rv, bu, gs, gq, alpha);
     };
     const size_t pairs = width / 2;
     for (size_t k = 0; k < pairs; ++k) {
