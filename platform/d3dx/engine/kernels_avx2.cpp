@@ -24,7 +24,9 @@ namespace kernels_avx2 {
 #define ENUMFORMATS_PACKED_AVX2 1
 #include "platform/d3dx/engine/packed_kernels_body.h"
 #undef ENUMFORMATS_PACKED_AVX2
+#define ENUMFORMATS_YUV_AVX2 1
 #include "platform/d3dx/engine/yuv_kernels_body.h"
+#undef ENUMFORMATS_YUV_AVX2
 #define ENUMFORMATS_DXT_AVX2 1
 #include "platform/d3dx/engine/dxt_kernels_body.h"
 #undef ENUMFORMATS_DXT_AVX2

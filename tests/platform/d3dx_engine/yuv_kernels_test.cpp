@@ -1,0 +1,73 @@
+// The YUV row kernels against an integer oracle written from the BT.601 definitions, over
+// every (Y, U, V) triple, in both byte orders and every instruction set this machine runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3dx/engine/yuv_kernels.h"
+#include "platform/d3dx/format_table.h"
+
+namespace {
+
+// round(255 clamp(t / d)) with ties upwards, in exact integers.
+uint32_t ExactUnit(int64_t t, int64_t d) {
+    const int64_t clamped = t < 0 ? 0 : (t > d ? d : t);
+    return static_cast<uint32_t>((255 * clamped * 2 + d) / (2 * d));
+}
+
+// R, G, B of (Y, U, V): (Y - 16) / 219 + 1.402 (V - 128) / 224 etc., over common denominators.
+uint32_t ExactArgb(int64_t y, int64_t u, int64_t v) {
+    y -= 16, u -= 128, v -= 128;
+    // R' = y / 219 + 1.402 v / 224 = (224000 y + 307038 v) / 49056000
+    const uint32_t r = ExactUnit(224000 * y + 307038 * v, 49056000);
+    const uint32_t b = ExactUnit(224000 * y + 388068 * u, 49056000);
+    // G' = (L - 0.299 R' - 0.114 B') / 0.587 with L = y / 219
+    const int64_t num = 587000 * 224 * y - 299 * 307038 * v - 114 * 388068 * u;
+    const uint32_t g = ExactUnit(num, 587LL * 49056000);
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+std::vector<KernelIsa> Isas() {
+    std::vector<KernelIsa> isas{KernelIsa::Portable};
+    if (BestKernelIsa() == KernelIsa::Avx2) isas.push_back(KernelIsa::Avx2);
+    return isas;
+}
+
+TEST(YuvKernels, DecodeEveryYuvTripleExactly) {
+    // One row per (U, V): 128 macropixels carrying Y = 2k and 2k + 1, then one odd pixel.
+    constexpr uint32_t kWidth = 257;
+    for (const D3DX_SURFACEFORMAT format : {D3DX_SF_YUY2, D3DX_SF_UYVY}) {
+        const FormatInfo& info = *FindFormat(format);
+        for (const KernelIsa isa : Isas()) {
+            SCOPED_TRACE(testing::Message() << info.name << " isa " << static_cast<int>(isa));
+            uint8_t row[4 * 129];
+            uint32_t words[kWidth + 1];
+            uint32_t mismatches = 0;
+            for (uint32_t uv = 0; uv < 65536; ++uv) {
+                const uint32_t u = uv >> 8, v = uv & 255;
+                for (uint32_t k = 0; k < 129; ++k) {
+                    const uint32_t y0 = (2 * k) & 255, y1 = (2 * k + 1) & 255;
+                    const uint32_t word = y0 << info.r.shift | u << info.g.shift |
+                                          y1 << info.b.shift | v << info.a.shift;
+                    std::memcpy(row + 4 * k, &word, 4);
+                }
+                words[kWidth] = 0x12345678;
+                YuvRowToArgbWords(info, row, kWidth, 0xFF000000u, reinterpret_cast<uint8_t*>(words),
+                                  isa);
+                for (uint32_t x = 0; x < kWidth; ++x) {
+                    const uint32_t expected = ExactArgb(x & 255, u, v);
+                    if (words[x] != expected && ++mismatches <= 5) {
+                        ADD_FAILURE() << "Y " << (x & 255) << " U " << u << " V " << v << ": "
+                                      << std::hex << words[x] << " expected " << expected;
+                    }
+                }
+                ASSERT_EQ(words[kWidth], 0x12345678u) << "wrote past the row";
+            }
+            EXPECT_EQ(mismatches, 0u);
+        }
+    }
+}
+
+}  // namespace
