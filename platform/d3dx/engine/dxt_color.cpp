@@ -74,24 +74,57 @@ struct Fit {
     float error = 0;
 };
 
-Fit Evaluate(uint16_t c0, uint16_t c1, const Vec3* points, int count, bool fourColours) {
-    const Palette palette = MakePalette(c0, c1, fourColours);
+// The block's colours in separate channel arrays, so the nearest-entry search runs over
+// all sixteen pixels at once; unused slots repeat the first colour and are not counted.
+struct Points {
+    float x[16], y[16], z[16];
+    int count;
+};
+
+Points ToPoints(const Vec3* points, int count) {
+    Points p;
+    for (int i = 0; i < 16; ++i) {
+        const Vec3 v = points[i < count ? i : 0];
+        p.x[i] = v.x, p.y[i] = v.y, p.z[i] = v.z;
+    }
+    p.count = count;
+    return p;
+}
+
+// Gives each pixel its nearest palette entry (the first of equals) and sums the squared
+// errors in pixel order; the same float operations as a per-pixel loop, so the same result.
+template <int Colours>
+Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
+    float ex[4], ey[4], ez[4];
+    for (int e = 0; e < 4; ++e) {
+        ex[e] = palette.entry[e].x, ey[e] = palette.entry[e].y, ez[e] = palette.entry[e].z;
+    }
+    float error[16];
+    uint8_t index[16];
+    for (int i = 0; i < 16; ++i) {
+        float best = 0;
+        int bestIndex = 0;
+        for (int e = 0; e < Colours; ++e) {
+            const float dx = p.x[i] - ex[e], dy = p.y[i] - ey[e], dz = p.z[i] - ez[e];
+            const float d = dx * dx + dy * dy + dz * dz;
+            const bool better = e == 0 || d < best;
+            best = better ? d : best;
+            bestIndex = better ? e : bestIndex;
+        }
+        error[i] = best;
+        index[i] = static_cast<uint8_t>(bestIndex);
+    }
     Fit fit;
     fit.c0 = c0;
     fit.c1 = c1;
-    for (int i = 0; i < count; ++i) {
-        float best = 1e30f;
-        for (int e = 0; e < palette.colours; ++e) {
-            const Vec3 d = points[i] - palette.entry[e];
-            const float error = Dot(d, d);
-            if (error < best) {
-                best = error;
-                fit.index[i] = static_cast<uint8_t>(e);
-            }
-        }
-        fit.error += best;
-    }
+    for (int i = 0; i < 16; ++i) fit.index[i] = index[i];
+    for (int i = 0; i < p.count; ++i) fit.error += error[i];
     return fit;
+}
+
+Fit Evaluate(uint16_t c0, uint16_t c1, const Points& points, bool fourColours) {
+    const Palette palette = MakePalette(c0, c1, fourColours);
+    return fourColours ? Assign<4>(c0, c1, palette, points) : Assign<3>(c0, c1, palette, points);
 }
 
 Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
@@ -141,11 +174,11 @@ bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColo
 }
 
 // Refines a start by least squares while the error falls.
-Fit Refine(Fit best, const Vec3* points, int count, bool fourColours) {
+Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool fourColours) {
     for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
         if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
-        const Fit next = Evaluate(Quantise565(e0), Quantise565(e1), points, count, fourColours);
+        const Fit next = Evaluate(Quantise565(e0), Quantise565(e1), soa, fourColours);
         if (next.error >= best.error) break;
         best = next;
     }
@@ -165,7 +198,8 @@ Fit FitEndpoints(const Vec3* points, int count, bool fourColours) {
         high = std::max(high, t);
     }
     const uint16_t c0 = Quantise565(mean + axis * high), c1 = Quantise565(mean + axis * low);
-    return Refine(Evaluate(c0, c1, points, count, fourColours), points, count, fourColours);
+    const Points soa = ToPoints(points, count);
+    return Refine(Evaluate(c0, c1, soa, fourColours), points, soa, count, fourColours);
 }
 
 uint32_t PackIndices(const uint8_t (&index)[16]) {
