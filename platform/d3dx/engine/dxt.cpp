@@ -31,23 +31,26 @@ struct AlphaFit {
     int error = 0;
 };
 
+// Each alpha's nearest palette entry (the first of equals), for all sixteen at once.
 AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
     int palette[8];
     Dxt5Palette(a0, a1, palette);
     AlphaFit fit;
     fit.a0 = a0;
     fit.a1 = a1;
+    int error[16];
     for (int i = 0; i < 16; ++i) {
-        int best = 1 << 30;
+        int best = 1 << 30, bestIndex = 0;
         for (int e = 0; e < 8; ++e) {
             const int d = alpha[i] - palette[e];
-            if (d * d < best) {
-                best = d * d;
-                fit.index[i] = static_cast<uint8_t>(e);
-            }
+            const bool better = d * d < best;
+            best = better ? d * d : best;
+            bestIndex = better ? e : bestIndex;
         }
-        fit.error += best;
+        error[i] = best;
+        fit.index[i] = static_cast<uint8_t>(bestIndex);
     }
+    for (int i = 0; i < 16; ++i) fit.error += error[i];
     return fit;
 }
 

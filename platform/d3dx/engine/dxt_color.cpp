@@ -178,7 +178,9 @@ Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool four
     for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
         if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
-        const Fit next = Evaluate(Quantise565(e0), Quantise565(e1), soa, fourColours);
+        const uint16_t c0 = Quantise565(e0), c1 = Quantise565(e1);
+        if (c0 == best.c0 && c1 == best.c1) break;  // the same fit again
+        const Fit next = Evaluate(c0, c1, soa, fourColours);
         if (next.error >= best.error) break;
         best = next;
     }
