@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -38,19 +39,20 @@ AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
     AlphaFit fit;
     fit.a0 = a0;
     fit.a1 = a1;
-    int error[16];
+    // The nearest by absolute difference is the nearest by squared difference, ties too.
+    int16_t distance[16];
     for (int i = 0; i < 16; ++i) {
-        int best = 1 << 30, bestIndex = 0;
+        int16_t best = 256, bestIndex = 0;
         for (int e = 0; e < 8; ++e) {
-            const int d = alpha[i] - palette[e];
-            const bool better = d * d < best;
-            best = better ? d * d : best;
-            bestIndex = better ? e : bestIndex;
+            const int16_t d = static_cast<int16_t>(std::abs(alpha[i] - palette[e]));
+            const bool better = d < best;
+            best = better ? d : best;
+            bestIndex = better ? static_cast<int16_t>(e) : bestIndex;
         }
-        error[i] = best;
+        distance[i] = best;
         fit.index[i] = static_cast<uint8_t>(bestIndex);
     }
-    for (int i = 0; i < 16; ++i) fit.error += error[i];
+    for (int i = 0; i < 16; ++i) fit.error += distance[i] * distance[i];
     return fit;
 }
 
