@@ -44,7 +44,7 @@ AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
     for (int i = 0; i < 16; ++i) {
         int16_t best = 256, bestIndex = 0;
         for (int e = 0; e < 8; ++e) {
-            const int16_t d = static_cast<int16_t>(std::abs(alpha[i] - palette[e]));
+            const auto d = static_cast<int16_t>(std::abs(alpha[i] - palette[e]));
             const bool better = d < best;
             best = better ? d : best;
             bestIndex = better ? static_cast<int16_t>(e) : bestIndex;
@@ -59,10 +59,12 @@ AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
 // One least-squares step for the eight-value mode: the endpoints that best fit the
 // assignment, rounded and kept in eight-value order.
 AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
+    static constexpr float kWeight[8] = {1.0f,     0.0f,     6 / 7.0f, 5 / 7.0f,
+                                         4 / 7.0f, 3 / 7.0f, 2 / 7.0f, 1 / 7.0f};
     float aa = 0, ab = 0, bb = 0, pa = 0, pb = 0;
     for (int i = 0; i < 16; ++i) {
         const int e = fit.index[i];
-        const float w = e == 0 ? 1.0f : e == 1 ? 0.0f : (8 - e) / 7.0f;
+        const float w = kWeight[e];
         aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
         pa += w * alpha[i], pb += (1 - w) * alpha[i];
     }
