@@ -103,9 +103,11 @@ void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
     // that mode has exactly); the better one wins.
     AlphaFit best = EvaluateAlpha(hi, lo, alpha);
     if (hi > lo) best = RefineAlpha(best, alpha);
-    if (innerLo > innerHi) innerLo = innerHi = 0;
-    const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
-    if (six.error < best.error) best = six;
+    if (best.error > 0) {  // an exact fit cannot be beaten
+        if (innerLo > innerHi) innerLo = innerHi = 0;
+        const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
+        if (six.error < best.error) best = six;
+    }
 
     block.alpha[0] = static_cast<uint8_t>(best.a0);
     block.alpha[1] = static_cast<uint8_t>(best.a1);
