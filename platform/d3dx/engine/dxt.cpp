@@ -81,6 +81,7 @@ AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
 }  // namespace
 
 void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
+    const SinglePrecisionFloats singlePrecision;
     std::memset(block.alpha, 0, sizeof block.alpha);
     for (int i = 0; i < 16; ++i) {
         block.alpha[i / 2] |= static_cast<uint8_t>(Quantise(pixels[i].a, 15) << (4 * (i % 2)));
@@ -88,6 +89,7 @@ void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
 }
 
 void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
+    const SinglePrecisionFloats singlePrecision;
     int alpha[16];
     int lo = 255, hi = 0, innerLo = 255, innerHi = 0;
     for (int i = 0; i < 16; ++i) {

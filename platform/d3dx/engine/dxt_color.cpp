@@ -230,6 +230,7 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
 }  // namespace
 
 Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
     bool transparent[16] = {};
     Vec3 points[16];
     int count = 0;
