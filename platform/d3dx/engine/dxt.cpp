@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,33 +32,39 @@ struct AlphaFit {
     int error = 0;
 };
 
+// Each alpha's nearest palette entry (the first of equals), for all sixteen at once.
 AlphaFit EvaluateAlpha(int a0, int a1, const int (&alpha)[16]) {
     int palette[8];
     Dxt5Palette(a0, a1, palette);
     AlphaFit fit;
     fit.a0 = a0;
     fit.a1 = a1;
+    // The nearest by absolute difference is the nearest by squared difference, ties too.
+    int16_t distance[16];
     for (int i = 0; i < 16; ++i) {
-        int best = 1 << 30;
+        int16_t best = 256, bestIndex = 0;
         for (int e = 0; e < 8; ++e) {
-            const int d = alpha[i] - palette[e];
-            if (d * d < best) {
-                best = d * d;
-                fit.index[i] = static_cast<uint8_t>(e);
-            }
+            const auto d = static_cast<int16_t>(std::abs(alpha[i] - palette[e]));
+            const bool better = d < best;
+            best = better ? d : best;
+            bestIndex = better ? static_cast<int16_t>(e) : bestIndex;
         }
-        fit.error += best;
+        distance[i] = best;
+        fit.index[i] = static_cast<uint8_t>(bestIndex);
     }
+    for (int i = 0; i < 16; ++i) fit.error += distance[i] * distance[i];
     return fit;
 }
 
 // One least-squares step for the eight-value mode: the endpoints that best fit the
 // assignment, rounded and kept in eight-value order.
 AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
+    static constexpr float kWeight[8] = {1.0f,     0.0f,     6 / 7.0f, 5 / 7.0f,
+                                         4 / 7.0f, 3 / 7.0f, 2 / 7.0f, 1 / 7.0f};
     float aa = 0, ab = 0, bb = 0, pa = 0, pb = 0;
     for (int i = 0; i < 16; ++i) {
         const int e = fit.index[i];
-        const float w = e == 0 ? 1.0f : e == 1 ? 0.0f : (8 - e) / 7.0f;
+        const float w = kWeight[e];
         aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
         pa += w * alpha[i], pb += (1 - w) * alpha[i];
     }
@@ -74,6 +81,7 @@ AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
 }  // namespace
 
 void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
+    const SinglePrecisionFloats singlePrecision;
     std::memset(block.alpha, 0, sizeof block.alpha);
     for (int i = 0; i < 16; ++i) {
         block.alpha[i / 2] |= static_cast<uint8_t>(Quantise(pixels[i].a, 15) << (4 * (i % 2)));
@@ -81,6 +89,7 @@ void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
 }
 
 void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
+    const SinglePrecisionFloats singlePrecision;
     int alpha[16];
     int lo = 255, hi = 0, innerLo = 255, innerHi = 0;
     for (int i = 0; i < 16; ++i) {
@@ -96,9 +105,11 @@ void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
     // that mode has exactly); the better one wins.
     AlphaFit best = EvaluateAlpha(hi, lo, alpha);
     if (hi > lo) best = RefineAlpha(best, alpha);
-    if (innerLo > innerHi) innerLo = innerHi = 0;
-    const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
-    if (six.error < best.error) best = six;
+    if (best.error > 0) {  // an exact fit cannot be beaten
+        if (innerLo > innerHi) innerLo = innerHi = 0;
+        const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
+        if (six.error < best.error) best = six;
+    }
 
     block.alpha[0] = static_cast<uint8_t>(best.a0);
     block.alpha[1] = static_cast<uint8_t>(best.a1);

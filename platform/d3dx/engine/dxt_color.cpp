@@ -60,11 +60,18 @@ Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
     return p;
 }
 
-uint16_t Quantise565(Vec3 c) {
-    auto q = [](float v, int max) {
-        return static_cast<int>(RoundToNearest(std::min(std::max(v, 0.0f), 255.0f) * max / 255.0f));
-    };
-    return static_cast<uint16_t>(q(c.x, 31) << 11 | q(c.y, 63) << 5 | q(c.z, 31));
+// Two colours to R5G6B5, rounded to nearest; both at once, so the six divides can share
+// vector instructions.
+void Quantise565(Vec3 a, Vec3 b, uint16_t& qa, uint16_t& qb) {
+    const float v[8] = {a.x, a.y, a.z, b.x, b.y, b.z, 0, 0};
+    static constexpr float kMax[8] = {31, 63, 31, 31, 63, 31, 31, 31};
+    int q[8];
+    for (int i = 0; i < 8; ++i) {
+        q[i] = static_cast<int>(
+            RoundToNearest(std::min(std::max(v[i], 0.0f), 255.0f) * kMax[i] / 255.0f));
+    }
+    qa = static_cast<uint16_t>(q[0] << 11 | q[1] << 5 | q[2]);
+    qb = static_cast<uint16_t>(q[3] << 11 | q[4] << 5 | q[5]);
 }
 
 // Endpoints with the indices of the fitted pixels and their squared error.
@@ -74,24 +81,57 @@ struct Fit {
     float error = 0;
 };
 
-Fit Evaluate(uint16_t c0, uint16_t c1, const Vec3* points, int count, bool fourColours) {
-    const Palette palette = MakePalette(c0, c1, fourColours);
+// The block's colours in separate channel arrays, so the nearest-entry search runs over
+// all sixteen pixels at once; unused slots repeat the first colour and are not counted.
+struct Points {
+    float x[16], y[16], z[16];
+    int count;
+};
+
+Points ToPoints(const Vec3* points, int count) {
+    Points p;
+    for (int i = 0; i < 16; ++i) {
+        const Vec3 v = points[i < count ? i : 0];
+        p.x[i] = v.x, p.y[i] = v.y, p.z[i] = v.z;
+    }
+    p.count = count;
+    return p;
+}
+
+// Gives each pixel its nearest palette entry (the first of equals) and sums the squared
+// errors in pixel order; the same float operations as a per-pixel loop, so the same result.
+template <int Colours>
+Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
+    float ex[4], ey[4], ez[4];
+    for (int e = 0; e < 4; ++e) {
+        ex[e] = palette.entry[e].x, ey[e] = palette.entry[e].y, ez[e] = palette.entry[e].z;
+    }
+    float error[16];
+    uint8_t index[16];
+    for (int i = 0; i < 16; ++i) {
+        float best = 0;
+        int bestIndex = 0;
+        for (int e = 0; e < Colours; ++e) {
+            const float dx = p.x[i] - ex[e], dy = p.y[i] - ey[e], dz = p.z[i] - ez[e];
+            const float d = dx * dx + dy * dy + dz * dz;
+            const bool better = e == 0 || d < best;
+            best = better ? d : best;
+            bestIndex = better ? e : bestIndex;
+        }
+        error[i] = best;
+        index[i] = static_cast<uint8_t>(bestIndex);
+    }
     Fit fit;
     fit.c0 = c0;
     fit.c1 = c1;
-    for (int i = 0; i < count; ++i) {
-        float best = 1e30f;
-        for (int e = 0; e < palette.colours; ++e) {
-            const Vec3 d = points[i] - palette.entry[e];
-            const float error = Dot(d, d);
-            if (error < best) {
-                best = error;
-                fit.index[i] = static_cast<uint8_t>(e);
-            }
-        }
-        fit.error += best;
-    }
+    for (int i = 0; i < 16; ++i) fit.index[i] = index[i];
+    for (int i = 0; i < p.count; ++i) fit.error += error[i];
     return fit;
+}
+
+Fit Evaluate(uint16_t c0, uint16_t c1, const Points& points, bool fourColours) {
+    const Palette palette = MakePalette(c0, c1, fourColours);
+    return fourColours ? Assign<4>(c0, c1, palette, points) : Assign<3>(c0, c1, palette, points);
 }
 
 Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
@@ -106,14 +146,22 @@ Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
     Vec3 axis = c[0] >= c[3] && c[0] >= c[5] ? Vec3{c[0], c[1], c[2]}
                 : c[3] >= c[5]               ? Vec3{c[1], c[3], c[4]}
                                              : Vec3{c[2], c[4], c[5]};
-    for (int i = 0; i < 8; ++i) {
-        const float length = std::sqrt(Dot(axis, axis));
-        if (length < 1e-6f) return Vec3{0, 0, 0};
-        axis = axis * (1.0f / length);
-        axis = Vec3{c[0] * axis.x + c[1] * axis.y + c[2] * axis.z,
-                    c[1] * axis.x + c[3] * axis.y + c[4] * axis.z,
-                    c[2] * axis.x + c[4] * axis.y + c[5] * axis.z};
+    // Eight steps of power iteration at once: C^8 by three squarings, each of a matrix scaled
+    // by its trace to keep the numbers in range (only the direction matters).
+    float m[6] = {c[0], c[1], c[2], c[3], c[4], c[5]};
+    for (int i = 0; i < 3; ++i) {
+        const float trace = m[0] + m[3] + m[5];
+        if (trace < 1e-6f) return Vec3{0, 0, 0};
+        const float s = 1.0f / trace;
+        const float a = m[0] * s, b = m[1] * s, cc = m[2] * s, d = m[3] * s, e = m[4] * s,
+                    f = m[5] * s;
+        m[0] = a * a + b * b + cc * cc, m[1] = a * b + b * d + cc * e,
+        m[2] = a * cc + b * e + cc * f;
+        m[3] = b * b + d * d + e * e, m[4] = b * cc + d * e + e * f, m[5] = cc * cc + e * e + f * f;
     }
+    axis = Vec3{m[0] * axis.x + m[1] * axis.y + m[2] * axis.z,
+                m[1] * axis.x + m[3] * axis.y + m[4] * axis.z,
+                m[2] * axis.x + m[4] * axis.y + m[5] * axis.z};
     const float length = std::sqrt(Dot(axis, axis));
     return length < 1e-6f ? Vec3{0, 0, 0} : axis * (1.0f / length);
 }
@@ -141,11 +189,14 @@ bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColo
 }
 
 // Refines a start by least squares while the error falls.
-Fit Refine(Fit best, const Vec3* points, int count, bool fourColours) {
+Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool fourColours) {
     for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
         if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
-        const Fit next = Evaluate(Quantise565(e0), Quantise565(e1), points, count, fourColours);
+        uint16_t c0, c1;
+        Quantise565(e0, e1, c0, c1);
+        if (c0 == best.c0 && c1 == best.c1) break;  // the same fit again
+        const Fit next = Evaluate(c0, c1, soa, fourColours);
         if (next.error >= best.error) break;
         best = next;
     }
@@ -164,8 +215,10 @@ Fit FitEndpoints(const Vec3* points, int count, bool fourColours) {
         low = std::min(low, t);
         high = std::max(high, t);
     }
-    const uint16_t c0 = Quantise565(mean + axis * high), c1 = Quantise565(mean + axis * low);
-    return Refine(Evaluate(c0, c1, points, count, fourColours), points, count, fourColours);
+    uint16_t c0, c1;
+    Quantise565(mean + axis * high, mean + axis * low, c0, c1);
+    const Points soa = ToPoints(points, count);
+    return Refine(Evaluate(c0, c1, soa, fourColours), points, soa, count, fourColours);
 }
 
 uint32_t PackIndices(const uint8_t (&index)[16]) {
@@ -177,6 +230,7 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
 }  // namespace
 
 Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
     bool transparent[16] = {};
     Vec3 points[16];
     int count = 0;
