@@ -36,8 +36,10 @@ package_step() {
 }
 package_log="$root/build/package-step.log"
 package_pid=""
-# A failing step ends the script only once the archives' step has finished too.
-trap '[ -z "$package_pid" ] || wait "$package_pid" 2>/dev/null || true' EXIT
+# A failing step ends the script only once the steps running beside it have finished too.
+sweep_pid=""
+trap '[ -z "$package_pid" ] || wait "$package_pid" 2>/dev/null || true
+      [ -z "$sweep_pid" ] || wait "$sweep_pid" 2>/dev/null || true' EXIT
 
 for variant in debug asan; do
   build="$root/build/$variant"
@@ -55,12 +57,11 @@ for variant in debug asan; do
     package_pid=$!
   fi
   if [ "$variant" = asan ]; then
-    # The sweep prints its figure; the log shows it.
-    log="$build/fault_sweep.log"
-    status=0
-    (cd "$build" && ctest --output-on-failure -R FaultSweep -V) >"$log" 2>&1 || status=$?
-    grep -E 'sweep:|\[ +(OK|FAILED) +\]|tests? passed|tests? failed' "$log" || true
-    [ "$status" -eq 0 ] || { tail -n 80 "$log"; exit 1; }
+    # The sweep's two passes run side by side, beside the next steps; each prints its figure.
+    echo "sweep: both passes run beside the next steps (log: build/asan/fault_sweep.log)"
+    sweep_log="$build/fault_sweep.log"
+    (cd "$build" && ctest --output-on-failure -R FaultSweep -j2 -V) >"$sweep_log" 2>&1 &
+    sweep_pid=$!
   fi
 done
 "$root/scripts/static-checks.sh"
@@ -68,6 +69,11 @@ done
 if [ -x "$root/scripts/test-windows.sh" ]; then
   "$root/scripts/test-windows.sh"
 fi
+status=0
+wait "$sweep_pid" || status=$?
+sweep_pid=""
+grep -E 'sweep:|\[ +(OK|FAILED) +\]|tests? passed|tests? failed' "$sweep_log" || true
+[ "$status" -eq 0 ] || { tail -n 80 "$sweep_log"; echo "sweep: failed"; exit 1; }
 status=0
 wait "$package_pid" || status=$?
 package_pid=""
