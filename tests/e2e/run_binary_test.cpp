@@ -2,10 +2,8 @@
 // leaves there and what it says.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,15 +27,11 @@ struct RunResult {
 class BinaryRun : public ::testing::Test {
   protected:
     RunResult RunBinary() {
+        const files::CommandResult result =
+            files::RunCommand("cd '" + dir_.Path() + "' && '" ENUMFORMATS_BINARY "'");
         RunResult run;
-        std::string command = "cd '" + dir_.Path() + "' && '" ENUMFORMATS_BINARY "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-        int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.exitCode = result.exitCode;
+        run.output = result.output;
         return run;
     }
     std::string Path(const char* name) const { return dir_.Path() + "/" + name; }

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,7 +27,7 @@ const std::string kDoneTextUtf8 =
     "\xe7\xb5\x90\xe6\x9e\x9c\xe3\x81\xaf result.html "
     "\xe3\x81\xab\xe3\x81\x82\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82";
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+using files::Quoted;
 
 bool Succeeded(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
@@ -85,13 +84,7 @@ std::string Numbers(const uint16_t (&v)[4]) {
 
 // What the Linux build's enumformats-compare writes for `json REPORT`.
 std::string LinuxJson(const std::string& report) {
-    std::string json;
-    FILE* pipe = popen((Quoted(ENUMFORMATS_COMPARE) + " json " + Quoted(report)).c_str(), "r");
-    if (!pipe) return json;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
-    pclose(pipe);
-    return json;
+    return files::RunCommand(Quoted(ENUMFORMATS_COMPARE) + " json " + Quoted(report)).output;
 }
 
 struct Archive {

@@ -4,7 +4,6 @@
 // CPUID-chosen ones holds an instruction beyond the i686 with x87 floating point.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <map>
@@ -42,14 +41,10 @@ std::vector<Program> Programs(bool only32 = false) {
     return programs;
 }
 
-// Everything the command writes to standard output; empty if it could not run.
+// Everything the command writes to standard output; empty if it failed.
 std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    return pclose(pipe) == 0 ? text : std::string();
+    const files::CommandResult result = files::RunCommand(command);
+    return result.exitCode == 0 ? result.output : std::string();
 }
 
 std::string Objdump(const Program& p, const char* options) {

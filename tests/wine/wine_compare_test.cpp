@@ -2,9 +2,7 @@
 // (wine_report_test.cpp), compared with enumformats-compare: the two builds run the same
 // report code on the same DirectDraw, so they must describe the same device.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/support/test_files.h"
@@ -12,23 +10,10 @@
 
 namespace {
 
-struct Comparison {
-    int exitCode = -1;
-    std::string output;
-};
-
-Comparison Compare(const std::string& a, const std::string& b, const std::string& page) {
-    Comparison result;
-    const std::string command = "'" + std::string(ENUMFORMATS_COMPARE) + "' diff '" + a + "' '" +
-                                b + "' -o '" + page + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
+files::CommandResult Compare(const std::string& a, const std::string& b, const std::string& page) {
+    using files::Quoted;
+    return files::RunCommand(Quoted(ENUMFORMATS_COMPARE) + " diff " + Quoted(a) + " " + Quoted(b) +
+                             " -o " + Quoted(page) + " 2>&1");
 }
 
 class WineBuildsCompare : public testing::TestWithParam<WineCase> {};
@@ -42,7 +27,7 @@ TEST_P(WineBuildsCompare, BothBuildsReportTheSameDevice) {
     if (!files::FileExists(a) || !files::FileExists(b))
         GTEST_SKIP() << "no report of both builds for " << cell;
     const std::string page = a.substr(0, a.rfind('/')) + "/compare_" + cell + ".html";
-    const Comparison comparison = Compare(a, b, page);
+    const files::CommandResult comparison = Compare(a, b, page);
     EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";
     EXPECT_NE(comparison.output.find("\nsame\n"), std::string::npos) << comparison.output;
 }

@@ -11,7 +11,7 @@ namespace {
 
 std::string BuildDir(int bits) { return bits == 32 ? WINE_BUILD32 : WINE_BUILD64; }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+using files::Quoted;
 
 std::string PrefixRoot() {
     std::string root = files::ReadFile(WINE_ROOT_FILE);
