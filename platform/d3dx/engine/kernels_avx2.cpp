@@ -25,7 +25,8 @@ namespace kernels_avx2 {
 #include "platform/d3dx/engine/packed_kernels_body.h"
 #undef ENUMFORMATS_PACKED_AVX2
 #define ENUMFORMATS_YUV_AVX2 1
-#include "platform/d3dx/engine/yuv_kernels_body.h"
+#include "platform/d3dx/engine/yuv_encode_body.h"
+#include "platform/d3dx/engine/yuv_decode_body.h"
 #undef ENUMFORMATS_YUV_AVX2
 #define ENUMFORMATS_DXT_AVX2 1
 #include "platform/d3dx/engine/dxt_kernels_body.h"

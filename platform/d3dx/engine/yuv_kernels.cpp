@@ -13,14 +13,15 @@
 // floor((x + 0.5) / d) is then floor(x / d), and (x + 0.5) * (1 / d) stays at least 1 / (2d)
 // away from an integer, far beyond a double's (or x87's) rounding error, so truncating the
 // product gives the exact integer on every build. Out of YUV, the channels are 32-bit integer
-// quotients (see YuvToWords in yuv_kernels_body.h).
+// quotients (see YuvToWords in yuv_decode_body.h).
 #include "platform/d3dx/engine/yuv_kernels.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace kernels_portable {
-#include "platform/d3dx/engine/yuv_kernels_body.h"
+#include "platform/d3dx/engine/yuv_encode_body.h"
+#include "platform/d3dx/engine/yuv_decode_body.h"
 }  // namespace kernels_portable
 
 bool IsArgbWordFormat(const FormatInfo& info) {
