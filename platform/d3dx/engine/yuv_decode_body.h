@@ -38,8 +38,8 @@ inline uint32_t YuvPixel(int32_t y, const YuvChroma& c, uint32_t alpha) {
 
 #ifdef ENUMFORMATS_YUV_AVX2
 // The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
-// lanes by pmaddwd on (256 u, 256 v) and (u, v) (a 24-bit factor in two 16-bit halves), each put
-// into the upper half of its lane (scaled to a divisor of 2^16) and copied to both pixels. The
+// lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
+// of 2^16 so that it is the upper half of its lane, and copied to both pixels. The
 // sum n saturates at 32767 (already 255), and floor(28729 n / 2^21) is mulhi then >> 5.
 inline __m256i Madd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
     return _mm256_madd_epi16(pairs,
@@ -65,13 +65,13 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
         yFirst ? _mm256_and_si256(w, _mm256_set1_epi16(-256)) : _mm256_slli_epi16(w, 8);
     const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768));  // 256 u, 256 v
     const __m256i lo = _mm256_srai_epi16(hi, 8);                             // u, v
-    // R: 2^16 c = 7635596 v - 86737064 (4 times the form above), 7635596 = 256 * 29826 + 140.
-    const __m256i r = _mm256_add_epi32(_mm256_add_epi32(Madd(hi, 0, 29826), Madd(lo, 0, 140)),
+    // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
+    // (8 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
+    const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = Madd(lo, 1, 0);
+    const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v32, _mm256_set1_epi32(7635596)),
                                        _mm256_set1_epi32(-86737064));
-    // B: 2^15 c = 4825352 u - 43368944, 4825352 = 256 * 18849 + 8, doubled.
-    const __m256i b2 = _mm256_add_epi32(_mm256_add_epi32(Madd(hi, 18849, 0), Madd(lo, 8, 0)),
-                                        _mm256_set1_epi32(-43368944));
-    const __m256i b = _mm256_add_epi32(b2, b2);
+    const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u32, _mm256_set1_epi32(9650704)),
+                                       _mm256_set1_epi32(-86737888));
     // G: the 2^21 quotient shifted to 2^16, plus 2^16 (-1324 - 59 v - 28 u);
     // -1255454 = 256 * -4904 - 30, -726953 = 256 * -2840 + 87.
     const __m256i gq = _mm256_add_epi32(_mm256_add_epi32(Madd(hi, -4904, -2840), Madd(lo, -30, 87)),
