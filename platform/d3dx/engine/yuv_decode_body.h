@@ -63,8 +63,9 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
     const __m256i luma85 = _mm256_maddubs_epi16(w, _mm256_set1_epi16(yFirst ? 85 : 85 << 8));
     const __m256i chroma =
         yFirst ? _mm256_and_si256(w, _mm256_set1_epi16(-256)) : _mm256_slli_epi16(w, 8);
-    const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768));  // 256 u, 256 v
-    const __m256i lo = _mm256_srai_epi16(hi, 8);                             // u, v
+    // 256 u + 137, 256 v + 137: the 137 gives G's bias below.
+    const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768 | 137));
+    const __m256i lo = _mm256_srai_epi16(hi, 8);  // u, v
     // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
     // (8 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
     const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = Madd(lo, 1, 0);
@@ -72,13 +73,16 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
                                        _mm256_set1_epi32(-86737064));
     const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u32, _mm256_set1_epi32(9650704)),
                                        _mm256_set1_epi32(-86737888));
-    // G: the 2^21 quotient shifted to 2^16, plus 2^16 (-1324 - 59 v - 28 u);
-    // -1255454 = 256 * -4904 - 30, -726953 = 256 * -2840 + 87.
-    const __m256i gq = _mm256_add_epi32(_mm256_add_epi32(Madd(hi, -4904, -2840), Madd(lo, -30, 87)),
-                                        _mm256_set1_epi32(1048575));
-    const __m256i g =
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_srai_epi32(gq, 5), Madd(hi, -28 * 256, -59 * 256)),
-                         _mm256_set1_epi32(-1324 * 65536));
+    // G: minus the 2^21 quotient of its form above is e = floor(x' / 2^21) for
+    // x' = 1255454 u + 726953 v + 1048598 (every constant in 1048551..1048600 gives it for every
+    // u, v; 1255454 = 256 * 4904 + 30, 726953 = 256 * 2750 + 22953, 1048598 = 137 * 7654); and
+    // floor((-floor(x' / 32) - 1) / 2^16) = -e - 1, so c is the upper half of
+    // 2^16 (-1323 - 28 u - 59 v) - floor(x' / 32) - 1.
+    const __m256i e = _mm256_add_epi32(Madd(hi, 4904, 2750), Madd(lo, 30, 22953));
+    const __m256i g = _mm256_sub_epi32(  // 137 (-7168 - 15104) = -3051264
+        _mm256_add_epi32(Madd(hi, -28 * 256, -59 * 256),
+                         _mm256_set1_epi32(-1323 * 65536 + 3051264 - 1)),
+        _mm256_srai_epi32(e, 5));
     // Each lane's upper half into both halves: the term of both pixels of the macropixel.
     const __m256i upper = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,
                                            2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
