@@ -4,16 +4,17 @@
 // including file provides <cstring> (and <immintrin.h> for the AVX2 copy).
 
 // Back to R, G, B in integers. With u = U - 128, v = V - 128, each channel round(255 clamp(t / d))
-// is clamp(floor((85 Y - 1360 + c) / 73), 0, 255) with a chroma term c per macropixel (the factor
-// 85 / 73 is 255 / 219 of the luma); these forms were checked against the rational values for
-// every (U, V), and for every Y the pixel step below:
-//  - R: c = floor((1908899 v - 21684266) / 2^14), from floor((2609823 v + 817600) / 22400);
-//  - B: c = floor((603169 u - 5421118) / 2^12), from floor((3298578 u + 817600) / 22400);
-//  - G: c = -1324 - 59 v - 28 u + floor((1048575 - 1255454 u - 726953 v) / 2^21), from
-//    floor((479931200 - 780337077 v - 376037892 u) / 13148800).
-// Per pixel n = 85 Y + c lies in -20172..39016, and floor(n / 73) = floor(28729 n / 2^21) for
-// 0 <= n <= 32263; below 0 the product is negative too, and from 18688 (73 * 256) on it is at
-// least 256, so clamping the product's quotient gives the channel.
+// is clamp(floor((85 Y + c) / 73), 0, 255) with a chroma term c per macropixel (85 / 73 is the
+// luma's 255 / 219, and c takes in its offset -85 * 16). Each c below equals the exact quotient
+// after it for every u, v (checked over all 65536 pairs):
+//  - R: c = floor((1908899 v - 21684266) / 2^14) = floor((2609823 v + 817600) / 22400) - 1360;
+//  - B: c = floor((603169 u - 5421118) / 2^12) = floor((3298578 u + 817600) / 22400) - 1360;
+//  - G: c = -1324 - 59 v - 28 u + floor((1048575 - 1255454 u - 726953 v) / 2^21)
+//         = floor((479931200 - 780337077 v - 376037892 u) / 13148800) - 1360.
+// Per pixel n = 85 Y + c lies in -20172..39016 and is saturated at 32767 (from 18688 = 73 * 256 on
+// the channel is 255); floor(n / 73) = floor(28729 n / 2^21) for 0 <= n <= 32263, below 0 the
+// product is negative too, and from 18688 on its quotient is at least 256, so clamping the
+// quotient gives the channel.
 
 struct YuvChroma {
     int32_t r, g, b;
@@ -25,22 +26,24 @@ inline YuvChroma ChromaTerms(int32_t u, int32_t v) {
             (603169 * u - 5421118) >> 12};
 }
 
-inline uint32_t YuvChannel(int32_t luma85, int32_t chroma) {
-    const int32_t q = ((luma85 + chroma) * 28729) >> 21;
+// One channel in 16-bit steps (the loops below vectorise with them): n saturated at 32767, then
+// the upper half of the product and >> 5.
+inline uint32_t YuvChannel(int16_t luma85, int16_t chroma) {
+    const int32_t sum = luma85 + chroma;
+    const int16_t n = static_cast<int16_t>(sum > 32767 ? 32767 : sum);
+    const int16_t q = static_cast<int16_t>(static_cast<int16_t>((n * 28729) >> 16) >> 5);
     return static_cast<uint32_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
 }
 
-inline uint32_t YuvPixel(int32_t y, const YuvChroma& c, uint32_t alpha) {
-    const int32_t luma85 = 85 * y;
-    return alpha | YuvChannel(luma85, c.r) << 16 | YuvChannel(luma85, c.g) << 8 |
-           YuvChannel(luma85, c.b);
+inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32_t alpha) {
+    return alpha | YuvChannel(luma85, r) << 16 | YuvChannel(luma85, g) << 8 | YuvChannel(luma85, b);
 }
 
 #ifdef ENUMFORMATS_YUV_AVX2
 // The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
 // lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
-// of 2^16 so that it is the upper half of its lane, and copied to both pixels. The
-// sum n saturates at 32767 (already 255), and floor(28729 n / 2^21) is mulhi then >> 5.
+// of 2^16 so that it is the upper half of its lane, and copied to both pixels; then adds, mulhi
+// and >> 5 as in YuvChannel.
 inline __m256i Madd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
     return _mm256_madd_epi16(pairs,
                              _mm256_set1_epi32(static_cast<int32_t>(
@@ -110,13 +113,7 @@ void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_
                 uint32_t alpha, uint8_t* __restrict words) {
     const uint32_t y0Shift = source.r.shift, uShift = source.g.shift, y1Shift = source.b.shift,
                    vShift = source.a.shift;
-    auto decode = [&](uint32_t word, uint32_t& p0, uint32_t& p1) {
-        const YuvChroma c = ChromaTerms(static_cast<int32_t>((word >> uShift) & 255) - 128,
-                                        static_cast<int32_t>((word >> vShift) & 255) - 128);
-        p0 = YuvPixel(static_cast<int32_t>((word >> y0Shift) & 255), c, alpha);
-        p1 = YuvPixel(static_cast<int32_t>((word >> y1Shift) & 255), c, alpha);
-    };
-    const size_t pairs = width / 2;
+    const size_t pairs = width / 2, macropixels = (width + 1) / 2;
     size_t k = 0;
 #ifdef ENUMFORMATS_YUV_AVX2
     if (y0Shift == 0 && uShift == 8 && y1Shift == 16 && vShift == 24) {
@@ -125,17 +122,34 @@ void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_
         k = YuvToWordsAvx2<false>(row, pairs, alpha, words);
     }
 #endif
-    for (; k < pairs; ++k) {
-        uint32_t word, p0, p1;
-        std::memcpy(&word, row + k * 4, 4);
-        decode(word, p0, p1);
-        std::memcpy(words + k * 8, &p0, 4);
-        std::memcpy(words + k * 8 + 4, &p1, 4);
-    }
-    if (width % 2 != 0) {  // the last macropixel's second pixel is padding
-        uint32_t word, p0, p1;
-        std::memcpy(&word, row + pairs * 4, 4);
-        decode(word, p0, p1);
-        std::memcpy(words + pairs * 8, &p0, 4);
+    // Blocks of up to 16 macropixels: the luma and chroma terms, then both pixels of each.
+    constexpr size_t kBlock = 16;
+    while (k < macropixels) {
+        const size_t count = macropixels - k < kBlock ? macropixels - k : kBlock;
+        int16_t luma0[kBlock], luma1[kBlock], r[kBlock], g[kBlock], b[kBlock];
+        for (size_t j = 0; j < count; ++j) {
+            uint32_t word;
+            std::memcpy(&word, row + (k + j) * 4, 4);
+            const YuvChroma c = ChromaTerms(static_cast<int32_t>((word >> uShift) & 255) - 128,
+                                            static_cast<int32_t>((word >> vShift) & 255) - 128);
+            luma0[j] = static_cast<int16_t>(85 * ((word >> y0Shift) & 255));
+            luma1[j] = static_cast<int16_t>(85 * ((word >> y1Shift) & 255));
+            r[j] = static_cast<int16_t>(c.r);
+            g[j] = static_cast<int16_t>(c.g);
+            b[j] = static_cast<int16_t>(c.b);
+        }
+        // An odd width's last macropixel gives one pixel; its second is padding.
+        const size_t full = k + count <= pairs ? count : count - 1;
+        for (size_t j = 0; j < full; ++j) {
+            const uint32_t p0 = YuvPixel(luma0[j], r[j], g[j], b[j], alpha);
+            const uint32_t p1 = YuvPixel(luma1[j], r[j], g[j], b[j], alpha);
+            std::memcpy(words + (k + j) * 8, &p0, 4);
+            std::memcpy(words + (k + j) * 8 + 4, &p1, 4);
+        }
+        if (full < count) {
+            const uint32_t p0 = YuvPixel(luma0[full], r[full], g[full], b[full], alpha);
+            std::memcpy(words + (k + full) * 8, &p0, 4);
+        }
+        k += count;
     }
 }
