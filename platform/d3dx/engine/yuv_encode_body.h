@@ -39,22 +39,15 @@ inline uint32_t Macropixel(uint32_t w0, uint32_t w1, uint32_t y0Shift, uint32_t 
 
 #ifdef ENUMFORMATS_YUV_AVX2
 // Sixteen pixels (64 bytes) into eight macropixels, one 64-bit lane per macropixel until the
-// final pack. The weighted sums are vpmaddwd over channels gathered by byte shuffles: per
-// pixel [R, G] against [299, 587] plus [B, 0] against [114, 0] gives n, and per macropixel
-// [B0, B1] and [R0, R1] against [1000, 1000] give the two sums of 1000 B and 1000 R. The
-// quotients are vpmuldq multiply-highs on the even 32-bit lanes.
+// final pack. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R]
+// (masked) against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per
+// macropixel [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of
+// 1000 B and 1000 R. The quotients are vpmuldq multiply-highs on the even 32-bit lanes.
 struct YuvEncoder8 {
-    __m256i rg, b, pairs, outOrder;
+    __m256i pairs, outOrder;
 
     explicit YuvEncoder8(const uint32_t shifts[4]) {
-        alignas(32) uint8_t rgOrder[32], bOrder[32], pairOrder[32], order[32];
-        for (int i = 0; i < 32; i += 4) {
-            const int at = i % 16;
-            rgOrder[i] = static_cast<uint8_t>(at + 2);
-            rgOrder[i + 2] = static_cast<uint8_t>(at + 1);
-            bOrder[i] = static_cast<uint8_t>(at);
-            rgOrder[i + 1] = rgOrder[i + 3] = bOrder[i + 1] = bOrder[i + 2] = bOrder[i + 3] = 0x80;
-        }
+        alignas(32) uint8_t pairOrder[32], order[32];
         for (int i = 0; i < 32; i += 8) {
             const int at = i % 16;  // a macropixel's two pixels at at and at + 4
             const uint8_t pair[8] = {
@@ -74,8 +67,6 @@ struct YuvEncoder8 {
                 word[shifts[3] / 8] = static_cast<uint8_t>(group + 5 + j);
             }
         }
-        rg = _mm256_load_si256(reinterpret_cast<const __m256i*>(rgOrder));
-        b = _mm256_load_si256(reinterpret_cast<const __m256i*>(bOrder));
         pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairOrder));
         outOrder = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
     }
@@ -83,18 +74,20 @@ struct YuvEncoder8 {
     // Four macropixels of eight pixels as 32-bit lanes per 64-bit lane: [Y0, Y1] and [U, V].
     void Half(const uint8_t* in, __m256i& ys, __m256i& uvs) const {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-        const __m256i n = _mm256_add_epi32(
-            _mm256_madd_epi16(_mm256_shuffle_epi8(w, rg), _mm256_set1_epi32(299 | 587 << 16)),
-            _mm256_madd_epi16(_mm256_shuffle_epi8(w, b), _mm256_set1_epi32(114)));
+        // Per pixel the 16-bit pairs [B, R] and [G, A].
+        const __m256i br = _mm256_and_si256(w, _mm256_set1_epi32(0x00FF00FF));
+        const __m256i ga = _mm256_srli_epi16(w, 8);
+        const __m256i n =
+            _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(114 | 299 << 16)),
+                             _mm256_madd_epi16(ga, _mm256_set1_epi32(587)));
         const __m256i thousands =
             _mm256_madd_epi16(_mm256_shuffle_epi8(w, pairs), _mm256_set1_epi32(1000 | 1000 << 16));
-        const __m256i nn = _mm256_add_epi32(n, _mm256_shuffle_epi32(n, 0xB1));
-        const __m256i s = _mm256_sub_epi32(thousands, nn);  // [sb, sr]
+        const __m256i swapped = _mm256_shuffle_epi32(n, 0xB1);                        // [n1, n0]
+        const __m256i s = _mm256_sub_epi32(_mm256_sub_epi32(thousands, n), swapped);  // [sb, sr]
         const __m256i y0 = _mm256_add_epi64(_mm256_mul_epi32(n, _mm256_set1_epi64x(kYMul)),
                                             _mm256_set1_epi64x(kYAdd));
-        const __m256i y1 =
-            _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(n, 32), _mm256_set1_epi64x(kYMul)),
-                             _mm256_set1_epi64x(kYAdd));
+        const __m256i y1 = _mm256_add_epi64(_mm256_mul_epi32(swapped, _mm256_set1_epi64x(kYMul)),
+                                            _mm256_set1_epi64x(kYAdd));
         const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)),
                                            _mm256_set1_epi64x(kUAdd));
         const __m256i v =
