@@ -13,9 +13,8 @@
 //    -357510..357510.
 // U and V stay within 16..240 over those ranges, so they need no clamp.
 constexpr int64_t kYMul = 3688619, kYAdd = (int64_t{16} << 32) + (int64_t{1} << 31);
-constexpr int64_t kUMul = 8516555, kUAdd = 4415226380287;
-constexpr int64_t kVMul = 21528297, kVAdd = 8830452760575;
-constexpr int kYShift = 32, kUShift = 35, kVShift = 36;
+constexpr int64_t kUMul = 17033110, kVMul = 21528297, kUvAdd = 8830452760575;
+constexpr int kYShift = 32, kUvShift = 36;
 
 inline int32_t Luma(uint32_t w) {
     return static_cast<int32_t>(299 * ((w >> 16) & 255) + 587 * ((w >> 8) & 255) + 114 * (w & 255));
@@ -32,17 +31,24 @@ inline uint32_t Macropixel(uint32_t w0, uint32_t w1, uint32_t y0Shift, uint32_t 
     const int32_t sr =
         1000 * static_cast<int32_t>(((w0 >> 16) & 255) + ((w1 >> 16) & 255)) - (n0 + n1);
     return MulHigh(n0, kYMul, kYAdd, kYShift) << y0Shift |
-           MulHigh(sb, kUMul, kUAdd, kUShift) << uShift |
+           MulHigh(sb, kUMul, kUvAdd, kUvShift) << uShift |
            MulHigh(n1, kYMul, kYAdd, kYShift) << y1Shift |
-           MulHigh(sr, kVMul, kVAdd, kVShift) << vShift;
+           MulHigh(sr, kVMul, kUvAdd, kUvShift) << vShift;
 }
 
 #ifdef ENUMFORMATS_YUV_AVX2
 // Sixteen pixels (64 bytes) into eight macropixels, one 64-bit lane per macropixel until the
-// final pack. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R]
-// (masked) against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per
-// macropixel [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of
-// 1000 B and 1000 R. The quotients are vpmuldq multiply-highs on the even 32-bit lanes.
+// packs. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R] (masked)
+// against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per macropixel
+// [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of 1000 B and
+// 1000 R. The quotients are vpmuldq products on the even 32-bit lanes, whose high halves hold
+// Y and 16 U or 16 V; vshufps gathers those halves.
+// The high 32-bit halves of the 64-bit lanes of a, then of b, per 128-bit lane.
+inline __m256i HighHalves(__m256i a, __m256i b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+}
+
 struct YuvEncoder8 {
     __m256i pairs, outOrder;
 
@@ -55,26 +61,27 @@ struct YuvEncoder8 {
                 static_cast<uint8_t>(at + 2), 0x80, static_cast<uint8_t>(at + 6), 0x80};
             std::memcpy(pairOrder + i, pair, 8);
         }
-        // After the packs, each 128-bit lane holds two groups of two macropixels, a group as
-        // bytes Y0 Y1 Y0 Y1 U V U V; the macropixel words come out in the target's order.
+        // After the packs, each 128-bit lane holds four macropixels m as bytes
+        // Y0 Y0 Y1 Y1 (m 0, 1) Y0 Y0 Y1 Y1 (m 2, 3) U U V V (m 0, 1) U U V V (m 2, 3); the
+        // macropixel words come out in the target's order.
         for (int lane = 0; lane < 32; lane += 16) {
             for (int m = 0; m < 4; ++m) {
-                const int group = 8 * (m / 2), j = 2 * (m % 2);
+                const int at = 4 * (m / 2) + m % 2;
                 uint8_t* word = order + lane + 4 * m;
-                word[shifts[0] / 8] = static_cast<uint8_t>(group + j);
-                word[shifts[2] / 8] = static_cast<uint8_t>(group + j + 1);
-                word[shifts[1] / 8] = static_cast<uint8_t>(group + 4 + j);
-                word[shifts[3] / 8] = static_cast<uint8_t>(group + 5 + j);
+                word[shifts[0] / 8] = static_cast<uint8_t>(at);
+                word[shifts[2] / 8] = static_cast<uint8_t>(at + 2);
+                word[shifts[1] / 8] = static_cast<uint8_t>(at + 8);
+                word[shifts[3] / 8] = static_cast<uint8_t>(at + 10);
             }
         }
         pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairOrder));
         outOrder = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
     }
 
-    // Four macropixels of eight pixels as 32-bit lanes per 64-bit lane: [Y0, Y1] and [U, V].
+    // Four macropixels of eight pixels, per 128-bit lane as 32-bit [Y0 Y0 Y1 Y1] and
+    // [16U+ 16U+ 16V+ 16V+] (the low four bits of the latter still to be shifted out).
     void Half(const uint8_t* in, __m256i& ys, __m256i& uvs) const {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-        // Per pixel the 16-bit pairs [B, R] and [G, A].
         const __m256i br = _mm256_and_si256(w, _mm256_set1_epi32(0x00FF00FF));
         const __m256i ga = _mm256_srli_epi16(w, 8);
         const __m256i n =
@@ -84,27 +91,24 @@ struct YuvEncoder8 {
             _mm256_madd_epi16(_mm256_shuffle_epi8(w, pairs), _mm256_set1_epi32(1000 | 1000 << 16));
         const __m256i swapped = _mm256_shuffle_epi32(n, 0xB1);                        // [n1, n0]
         const __m256i s = _mm256_sub_epi32(_mm256_sub_epi32(thousands, n), swapped);  // [sb, sr]
-        const __m256i y0 = _mm256_add_epi64(_mm256_mul_epi32(n, _mm256_set1_epi64x(kYMul)),
-                                            _mm256_set1_epi64x(kYAdd));
-        const __m256i y1 = _mm256_add_epi64(_mm256_mul_epi32(swapped, _mm256_set1_epi64x(kYMul)),
-                                            _mm256_set1_epi64x(kYAdd));
-        const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)),
-                                           _mm256_set1_epi64x(kUAdd));
-        const __m256i v =
-            _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul)),
-                             _mm256_set1_epi64x(kVAdd));
-        // The quotients of y1 and v land in the high 32-bit halves, those of y0 and u in the low.
-        ys = _mm256_blend_epi32(_mm256_srli_epi64(y0, kYShift), y1, 0xAA);
-        uvs = _mm256_blend_epi32(_mm256_srli_epi64(u, kUShift), _mm256_srli_epi64(v, kVShift - 32),
-                                 0xAA);
+        const __m256i yAdd = _mm256_set1_epi64x(kYAdd), uvAdd = _mm256_set1_epi64x(kUvAdd);
+        const __m256i y0 = _mm256_add_epi64(_mm256_mul_epi32(n, _mm256_set1_epi64x(kYMul)), yAdd);
+        const __m256i y1 =
+            _mm256_add_epi64(_mm256_mul_epi32(swapped, _mm256_set1_epi64x(kYMul)), yAdd);
+        const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)), uvAdd);
+        const __m256i v = _mm256_add_epi64(
+            _mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul)), uvAdd);
+        ys = HighHalves(y0, y1);
+        uvs = HighHalves(u, v);
     }
 
     void Encode(const uint8_t* in, uint8_t* out) const {
+        static_assert(kYShift == 32 && kUvShift == 36, "the packs take Y and 16 U, 16 V");
         __m256i ys0, uvs0, ys1, uvs1;
         Half(in, ys0, uvs0);
         Half(in + 32, ys1, uvs1);
-        const __m256i bytes =
-            _mm256_packus_epi16(_mm256_packus_epi32(ys0, uvs0), _mm256_packus_epi32(ys1, uvs1));
+        const __m256i uvs = _mm256_srli_epi16(_mm256_packus_epi32(uvs0, uvs1), 4);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(ys0, ys1), uvs);
         // Lanes hold macropixels 0 1 4 5 and 2 3 6 7.
         const __m256i words = _mm256_shuffle_epi8(bytes, outOrder);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(words, 0xD8));
