@@ -1,40 +1,133 @@
 // The row kernel from 32-bit RGB words into YUY2/UYVY of yuv_kernels.cpp, included once per
-// instruction set inside its own namespace (kernels_portable, kernels_avx2). A branch-free loop
-// over whole macropixels, so it vectorises; the odd-width tail repeats the last pixel.
-// Nothing here includes a header; the including file provides <cstring>.
+// instruction set inside its own namespace (kernels_portable, kernels_avx2); the AVX2 copy
+// (ENUMFORMATS_YUV_AVX2) adds a step of eight macropixels. The odd-width tail repeats the last
+// pixel. Nothing here includes a header; the including file provides <cstring> (and
+// <immintrin.h> for the AVX2 copy).
+
+// Each quotient of the comment in yuv_kernels.cpp is a multiply-high: over the whole range of
+// its integer argument, floor((a x + b) / 2^k) with these a, b, k equals it, and the product
+// fits a signed 64-bit integer.
+//  - Y = floor((73 n + 1402500) / 85000) for n = 299 R + 587 G + 114 B in 0..255000;
+//  - U = floor((56 s + 29032005) / 225930) for s = 1000 (B0 + B1) - (n0 + n1) in -451860..451860;
+//  - V = floor((112 s + 45940035) / 357510) for s = 1000 (R0 + R1) - (n0 + n1) in
+//    -357510..357510.
+// U and V stay within 16..240 over those ranges, so they need no clamp.
+constexpr int64_t kYMul = 3688619, kYAdd = (int64_t{16} << 32) + (int64_t{1} << 31);
+constexpr int64_t kUMul = 17033110, kVMul = 21528297, kUvAdd = 8830452760575;
+constexpr int kYShift = 32, kUvShift = 36;
 
 inline int32_t Luma(uint32_t w) {
     return static_cast<int32_t>(299 * ((w >> 16) & 255) + 587 * ((w >> 8) & 255) + 114 * (w & 255));
 }
 
-// floor(x / d) for an integer 0 <= x < 2^31 held in a double, with inverse = 1 / d.
-inline int32_t Quotient(double x, double inverse) {
-    return static_cast<int32_t>((x + 0.5) * inverse);
+inline uint32_t MulHigh(int32_t x, int64_t mul, int64_t add, int shift) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(x * mul + add) >> shift);
 }
 
 inline uint32_t Macropixel(uint32_t w0, uint32_t w1, uint32_t y0Shift, uint32_t uShift,
                            uint32_t y1Shift, uint32_t vShift) {
-    constexpr double kInvY = 1.0 / 85000, kInvU = 1.0 / 225930, kInvV = 1.0 / 357510;
     const int32_t n0 = Luma(w0), n1 = Luma(w1);
     const int32_t sb = 1000 * static_cast<int32_t>((w0 & 255) + (w1 & 255)) - (n0 + n1);
     const int32_t sr =
         1000 * static_cast<int32_t>(((w0 >> 16) & 255) + ((w1 >> 16) & 255)) - (n0 + n1);
-    const int32_t y0 = Quotient(73.0 * n0 + 1402500, kInvY);
-    const int32_t y1 = Quotient(73.0 * n1 + 1402500, kInvY);
-    const double xu = 56.0 * sb + 29032005, xv = 112.0 * sr + 45940035;
-    const int32_t u = Quotient(xu > 0 ? xu : 0.0, kInvU), v = Quotient(xv > 0 ? xv : 0.0, kInvV);
-    return static_cast<uint32_t>(y0) << y0Shift |
-           static_cast<uint32_t>(u < 255 ? u : 255) << uShift |
-           static_cast<uint32_t>(y1) << y1Shift |
-           static_cast<uint32_t>(v < 255 ? v : 255) << vShift;
+    return MulHigh(n0, kYMul, kYAdd, kYShift) << y0Shift |
+           MulHigh(sb, kUMul, kUvAdd, kUvShift) << uShift |
+           MulHigh(n1, kYMul, kYAdd, kYShift) << y1Shift |
+           MulHigh(sr, kVMul, kUvAdd, kUvShift) << vShift;
 }
+
+#ifdef ENUMFORMATS_YUV_AVX2
+// Sixteen pixels (64 bytes) into eight macropixels, one 64-bit lane per macropixel until the
+// packs. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R] (masked)
+// against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per macropixel
+// [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of 1000 B and
+// 1000 R. The quotients are vpmuldq products on the even 32-bit lanes, whose high halves hold
+// Y and 16 U or 16 V; vshufps gathers those halves.
+// The high 32-bit halves of the 64-bit lanes of a, then of b, per 128-bit lane.
+inline __m256i HighHalves(__m256i a, __m256i b) {
+    return _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+}
+
+struct YuvEncoder8 {
+    __m256i pairs, outOrder;
+
+    explicit YuvEncoder8(const uint32_t shifts[4]) {
+        alignas(32) uint8_t pairOrder[32], order[32];
+        for (int i = 0; i < 32; i += 8) {
+            const int at = i % 16;  // a macropixel's two pixels at at and at + 4
+            const uint8_t pair[8] = {
+                static_cast<uint8_t>(at),     0x80, static_cast<uint8_t>(at + 4), 0x80,
+                static_cast<uint8_t>(at + 2), 0x80, static_cast<uint8_t>(at + 6), 0x80};
+            std::memcpy(pairOrder + i, pair, 8);
+        }
+        // After the packs, each 128-bit lane holds four macropixels m as bytes
+        // Y0 Y0 Y1 Y1 (m 0, 1) Y0 Y0 Y1 Y1 (m 2, 3) U U V V (m 0, 1) U U V V (m 2, 3); the
+        // macropixel words come out in the target's order.
+        for (int lane = 0; lane < 32; lane += 16) {
+            for (int m = 0; m < 4; ++m) {
+                const int at = 4 * (m / 2) + m % 2;
+                uint8_t* word = order + lane + 4 * m;
+                word[shifts[0] / 8] = static_cast<uint8_t>(at);
+                word[shifts[2] / 8] = static_cast<uint8_t>(at + 2);
+                word[shifts[1] / 8] = static_cast<uint8_t>(at + 8);
+                word[shifts[3] / 8] = static_cast<uint8_t>(at + 10);
+            }
+        }
+        pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairOrder));
+        outOrder = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
+    }
+
+    // Four macropixels of eight pixels, per 128-bit lane as 32-bit [Y0 Y0 Y1 Y1] and
+    // [16U+ 16U+ 16V+ 16V+] (the low four bits of the latter still to be shifted out).
+    void Half(const uint8_t* in, __m256i& ys, __m256i& uvs) const {
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i br = _mm256_and_si256(w, _mm256_set1_epi32(0x00FF00FF));
+        const __m256i ga = _mm256_srli_epi16(w, 8);
+        const __m256i n =
+            _mm256_add_epi32(_mm256_madd_epi16(br, _mm256_set1_epi32(114 | 299 << 16)),
+                             _mm256_madd_epi16(ga, _mm256_set1_epi32(587)));
+        const __m256i thousands =
+            _mm256_madd_epi16(_mm256_shuffle_epi8(w, pairs), _mm256_set1_epi32(1000 | 1000 << 16));
+        const __m256i swapped = _mm256_shuffle_epi32(n, 0xB1);                        // [n1, n0]
+        const __m256i s = _mm256_sub_epi32(_mm256_sub_epi32(thousands, n), swapped);  // [sb, sr]
+        const __m256i yAdd = _mm256_set1_epi64x(kYAdd), uvAdd = _mm256_set1_epi64x(kUvAdd);
+        const __m256i y0 = _mm256_add_epi64(_mm256_mul_epi32(n, _mm256_set1_epi64x(kYMul)), yAdd);
+        const __m256i y1 =
+            _mm256_add_epi64(_mm256_mul_epi32(swapped, _mm256_set1_epi64x(kYMul)), yAdd);
+        const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)), uvAdd);
+        const __m256i v = _mm256_add_epi64(
+            _mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul)), uvAdd);
+        ys = HighHalves(y0, y1);
+        uvs = HighHalves(u, v);
+    }
+
+    void Encode(const uint8_t* in, uint8_t* out) const {
+        static_assert(kYShift == 32 && kUvShift == 36, "the packs take Y and 16 U, 16 V");
+        __m256i ys0, uvs0, ys1, uvs1;
+        Half(in, ys0, uvs0);
+        Half(in + 32, ys1, uvs1);
+        const __m256i uvs = _mm256_srli_epi16(_mm256_packus_epi32(uvs0, uvs1), 4);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(ys0, ys1), uvs);
+        // Lanes hold macropixels 0 1 4 5 and 2 3 6 7.
+        const __m256i words = _mm256_shuffle_epi8(bytes, outOrder);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(words, 0xD8));
+    }
+};
+#endif
 
 void WordsToYuv(const FormatInfo& target, const uint8_t* __restrict words, uint32_t width,
                 uint8_t* __restrict row) {
     const uint32_t y0Shift = target.r.shift, uShift = target.g.shift, y1Shift = target.b.shift,
                    vShift = target.a.shift;
     const size_t pairs = width / 2;
-    for (size_t k = 0; k < pairs; ++k) {
+    size_t k = 0;
+#ifdef ENUMFORMATS_YUV_AVX2
+    const uint32_t shifts[4] = {y0Shift, uShift, y1Shift, vShift};
+    const YuvEncoder8 encoder(shifts);
+    for (; k + 8 <= pairs; k += 8) encoder.Encode(words + k * 8, row + k * 4);
+#endif
+    for (; k < pairs; ++k) {
         uint32_t w0, w1;
         std::memcpy(&w0, words + k * 8, 4);
         std::memcpy(&w1, words + k * 8 + 4, 4);

@@ -1,4 +1,4 @@
-// Exact BT.601 in integers (and doubles for the way into YUV). Each sample is the rational value the general path
+// Exact BT.601 in integers. Each sample is the rational value the general path
 // computes in single precision, written over one integer denominator:
 //  - Y = round(16 + 219 L), L = (299 R + 587 G + 114 B) / 255000 with R, G, B in 0..255:
 //    floor((73 n + 1402500) / 85000) for n = 299 R + 587 G + 114 B;
@@ -9,10 +9,9 @@
 //    round(255 clamp(t / 49056000)) for t = 224000 (Y - 16) + 307038 (V - 128), B the same
 //    with 388068 (U - 128), and G = (L - 0.299 R' - 0.114 B') / 0.587 over 28795872000 with
 //    t = 131488000 (Y - 16) - 91804362 (V - 128) - 44239752 (U - 128).
-// Into YUV, every numerator is an integer below 2^53, so a double holds it exactly; the quotient
-// floor((x + 0.5) / d) is then floor(x / d), and (x + 0.5) * (1 / d) stays at least 1 / (2d)
-// away from an integer, far beyond a double's (or x87's) rounding error, so truncating the
-// product gives the exact integer on every build. Out of YUV, the channels are 32-bit integer
+// Into YUV, each quotient is a multiply-high, floor((a x + b) / 2^k) over a 64-bit product,
+// equal to it over the whole range of x (constants and ranges in yuv_encode_body.h): no float
+// arithmetic, so every build gives the same bytes. Out of YUV, the channels are 32-bit integer
 // quotients (see YuvToWords in yuv_decode_body.h).
 #include "platform/d3dx/engine/yuv_kernels.h"
 
