@@ -70,7 +70,7 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
     const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768 | 137));
     const __m256i lo = _mm256_srai_epi16(hi, 8);  // u, v
     // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
-    // (8 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
+    // (16 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
     const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = Madd(lo, 1, 0);
     const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v32, _mm256_set1_epi32(7635596)),
                                        _mm256_set1_epi32(-86737064));
