@@ -44,7 +44,7 @@ inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32
 // lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
 // of 2^16 so that it is the upper half of its lane, and copied to both pixels; then adds, mulhi
 // and >> 5 as in YuvChannel.
-inline __m256i Madd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
+inline __m256i YuvMadd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
     return _mm256_madd_epi16(pairs,
                              _mm256_set1_epi32(static_cast<int32_t>(
                                  static_cast<uint32_t>(static_cast<uint16_t>(vFactor)) << 16 |
@@ -71,7 +71,7 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
     const __m256i lo = _mm256_srai_epi16(hi, 8);  // u, v
     // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
     // (16 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
-    const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = Madd(lo, 1, 0);
+    const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = YuvMadd(lo, 1, 0);
     const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v32, _mm256_set1_epi32(7635596)),
                                        _mm256_set1_epi32(-86737064));
     const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u32, _mm256_set1_epi32(9650704)),
@@ -81,9 +81,9 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
     // u, v; 1255454 = 256 * 4904 + 30, 726953 = 256 * 2750 + 22953, 1048598 = 137 * 7654); and
     // floor((-floor(x' / 32) - 1) / 2^16) = -e - 1, so c is the upper half of
     // 2^16 (-1323 - 28 u - 59 v) - floor(x' / 32) - 1.
-    const __m256i e = _mm256_add_epi32(Madd(hi, 4904, 2750), Madd(lo, 30, 22953));
+    const __m256i e = _mm256_add_epi32(YuvMadd(hi, 4904, 2750), YuvMadd(lo, 30, 22953));
     const __m256i g = _mm256_sub_epi32(  // 137 (-7168 - 15104) = -3051264
-        _mm256_add_epi32(Madd(hi, -28 * 256, -59 * 256),
+        _mm256_add_epi32(YuvMadd(hi, -28 * 256, -59 * 256),
                          _mm256_set1_epi32(-1323 * 65536 + 3051264 - 1)),
         _mm256_srai_epi32(e, 5));
     // Each lane's upper half into both halves: the term of both pixels of the macropixel.
