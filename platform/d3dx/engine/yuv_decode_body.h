@@ -3,133 +3,153 @@
 // (ENUMFORMATS_YUV_AVX2) adds a step of eight macropixels. Nothing here includes a header; the
 // including file provides <cstring> (and <immintrin.h> for the AVX2 copy).
 
-// Back to R, G, B in 32-bit integers. With y = Y - 16, u = U - 128, v = V - 128, each channel
-// round(255 clamp(t / d)) is clamp(floor(x / e), 0, 255) for a linear x (the clamp commutes
-// with the monotone rounding, whose ends give 0 and 255):
-//  - R: x = 1904000 y + 2609823 v + 817600, e = 1635200; B the same with 3298578 u;
-//  - G: floor((1117648000 y - X) / 959862400), X = 780337077 v + 376037892 u - 479931200,
-//    is floor((8731625 y - C) / 7498925) with C = ceil(X / 128) = A + ceil(a / 128),
-//    A = 6096383 v + 2937796 u - 3749463, a = 53 v + 4 u + 64 (X = 128 A + a). With
-//    C = 7498925 Cq + Cr, 0 <= Cr < 7498925, G = floor((8731625 y - Cr) / 7498925) - Cq.
-// Every x fits int32 and every quotient is small, so FloorDiv below is exact.
+// Back to R, G, B in integers. With u = U - 128, v = V - 128, each channel round(255 clamp(t / d))
+// is clamp(floor((85 Y + c) / 73), 0, 255) with a chroma term c per macropixel (85 / 73 is the
+// luma's 255 / 219, and c takes in its offset -85 * 16). Each c below equals the exact quotient
+// after it for every u, v (checked over all 65536 pairs):
+//  - R: c = floor((1908899 v - 21684266) / 2^14) = floor((2609823 v + 817600) / 22400) - 1360;
+//  - B: c = floor((603169 u - 5421118) / 2^12) = floor((3298578 u + 817600) / 22400) - 1360;
+//  - G: c = -1324 - 59 v - 28 u + floor((1048575 - 1255454 u - 726953 v) / 2^21)
+//         = floor((479931200 - 780337077 v - 376037892 u) / 13148800) - 1360.
+// Per pixel n = 85 Y + c lies in -20172..39016 and is saturated at 32767 (from 18688 = 73 * 256 on
+// the channel is 255); floor(n / 73) = floor(28729 n / 2^21) for 0 <= n <= 32263, below 0 the
+// product is negative too, and from 18688 on its quotient is at least 256, so clamping the
+// quotient gives the channel.
 
-// floor(x / d) for |x| < 2^31 and a quotient below 2^10: the float estimate is within one
-// of it on any float unit (x87 included), and one step on the remainder corrects it.
-inline int32_t FloorDiv(int32_t x, int32_t d, float inverse) {
-    const int32_t q = static_cast<int32_t>(static_cast<float>(x) * inverse);
-    const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(x) -
-                                           static_cast<uint32_t>(q) * static_cast<uint32_t>(d));
-    return q + (r >= d) - (r < 0);
+struct YuvChroma {
+    int32_t r, g, b;
+};
+
+inline YuvChroma ChromaTerms(int32_t u, int32_t v) {
+    return {(1908899 * v - 21684266) >> 14,
+            -1324 - 59 * v - 28 * u + ((1048575 - 1255454 * u - 726953 * v) >> 21),
+            (603169 * u - 5421118) >> 12};
 }
 
-inline uint32_t Clamp255(int32_t v) {
-    return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+// One channel in 16-bit steps (the loops below vectorise with them): n saturated at 32767, then
+// the upper half of the product and >> 5.
+inline uint32_t YuvChannel(int16_t luma85, int16_t chroma) {
+    const int32_t sum = luma85 + chroma;
+    const int16_t n = static_cast<int16_t>(sum > 32767 ? 32767 : sum);
+    const int16_t q = static_cast<int16_t>(static_cast<int16_t>((n * 28729) >> 16) >> 5);
+    return static_cast<uint32_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
 }
 
-inline uint32_t Pixel(int32_t y, int32_t rv, int32_t bu, int32_t gs, int32_t gq, uint32_t alpha) {
-    constexpr int32_t kE = 1635200, kEg = 7498925;
-    constexpr float kInvE = 1.0f / kE, kInvEg = 1.0f / kEg;
-    const int32_t luma = 1904000 * y;
-    return alpha | Clamp255(FloorDiv(luma + rv, kE, kInvE)) << 16 |
-           Clamp255(FloorDiv(8731625 * y - gs, kEg, kInvEg) - gq) << 8 |
-           Clamp255(FloorDiv(luma + bu, kE, kInvE));
+inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32_t alpha) {
+    return alpha | YuvChannel(luma85, r) << 16 | YuvChannel(luma85, g) << 8 | YuvChannel(luma85, b);
 }
 
 #ifdef ENUMFORMATS_YUV_AVX2
-// FloorDiv in eight 32-bit lanes.
-inline __m256i FloorDiv8(__m256i x, int32_t d, float inverse) {
-    const __m256i q =
-        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(inverse)));
-    const __m256i r = _mm256_sub_epi32(x, _mm256_mullo_epi32(q, _mm256_set1_epi32(d)));
-    return _mm256_add_epi32(_mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(d - 1))),
-                            _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
+// The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
+// lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
+// of 2^16 so that it is the upper half of its lane, and copied to both pixels; then adds, mulhi
+// and >> 5 as in YuvChannel.
+inline __m256i YuvMadd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
+    return _mm256_madd_epi16(pairs,
+                             _mm256_set1_epi32(static_cast<int32_t>(
+                                 static_cast<uint32_t>(static_cast<uint16_t>(vFactor)) << 16 |
+                                 static_cast<uint16_t>(uFactor))));
 }
 
-inline __m256i Clamp255x8(__m256i v) {
-    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+inline __m256i YuvChannel16(__m256i luma85, __m256i chroma) {
+    return _mm256_srai_epi16(
+        _mm256_mulhi_epi16(_mm256_adds_epi16(luma85, chroma), _mm256_set1_epi16(28729)), 5);
 }
 
-inline __m256i Mul8(__m256i a, int32_t b) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(b)); }
-
-inline __m256i Field8(__m256i w, uint32_t shift, int32_t bias) {
-    return _mm256_sub_epi32(
-        _mm256_and_si256(_mm256_srl_epi32(w, _mm_cvtsi32_si128(static_cast<int>(shift))),
-                         _mm256_set1_epi32(255)),
-        _mm256_set1_epi32(bias));
+// Sixteen pixels (32 bytes) into sixteen words; yFirst: YUY2 (Y0 U Y1 V), else UYVY.
+template <bool yFirst>
+inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
+    // 64-bit quarters in the order 0 2 1 3, so that the in-lane interleave at the end leaves
+    // pixels 0-7 in the first output and 8-15 in the second.
+    const __m256i w =
+        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), 0xD8);
+    const __m256i luma85 = _mm256_maddubs_epi16(w, _mm256_set1_epi16(yFirst ? 85 : 85 << 8));
+    const __m256i chroma =
+        yFirst ? _mm256_and_si256(w, _mm256_set1_epi16(-256)) : _mm256_slli_epi16(w, 8);
+    // 256 u + 137, 256 v + 137: the 137 gives G's bias below.
+    const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768 | 137));
+    const __m256i lo = _mm256_srai_epi16(hi, 8);  // u, v
+    // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
+    // (16 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
+    const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = YuvMadd(lo, 1, 0);
+    const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v32, _mm256_set1_epi32(7635596)),
+                                       _mm256_set1_epi32(-86737064));
+    const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u32, _mm256_set1_epi32(9650704)),
+                                       _mm256_set1_epi32(-86737888));
+    // G: minus the 2^21 quotient of its form above is e = floor(x' / 2^21) for
+    // x' = 1255454 u + 726953 v + 1048598 (every constant in 1048551..1048600 gives it for every
+    // u, v; 1255454 = 256 * 4904 + 30, 726953 = 256 * 2750 + 22953, 1048598 = 137 * 7654); and
+    // floor((-floor(x' / 32) - 1) / 2^16) = -e - 1, so c is the upper half of
+    // 2^16 (-1323 - 28 u - 59 v) - floor(x' / 32) - 1.
+    const __m256i e = _mm256_add_epi32(YuvMadd(hi, 4904, 2750), YuvMadd(lo, 30, 22953));
+    const __m256i g = _mm256_sub_epi32(  // 137 (-7168 - 15104) = -3051264
+        _mm256_add_epi32(YuvMadd(hi, -28 * 256, -59 * 256),
+                         _mm256_set1_epi32(-1323 * 65536 + 3051264 - 1)),
+        _mm256_srai_epi32(e, 5));
+    // Each lane's upper half into both halves: the term of both pixels of the macropixel.
+    const __m256i upper = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,
+                                           2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
+    const __m256i rs = YuvChannel16(luma85, _mm256_shuffle_epi8(r, upper));
+    const __m256i gs = YuvChannel16(luma85, _mm256_shuffle_epi8(g, upper));
+    const __m256i bs = YuvChannel16(luma85, _mm256_shuffle_epi8(b, upper));
+    // packus clamps to 0..255; bytes B G R A per pixel.
+    const __m256i br = _mm256_packus_epi16(bs, rs), ga = _mm256_packus_epi16(gs, alpha);
+    const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(bg, ra));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(bg, ra));
 }
 
-inline __m256i Pixel8(__m256i y, __m256i rv, __m256i bu, __m256i gs, __m256i gq, __m256i alpha) {
-    constexpr int32_t kE = 1635200, kEg = 7498925;
-    constexpr float kInvE = 1.0f / kE, kInvEg = 1.0f / kEg;
-    const __m256i luma = Mul8(y, 1904000);
-    const __m256i r = Clamp255x8(FloorDiv8(_mm256_add_epi32(luma, rv), kE, kInvE));
-    const __m256i g = Clamp255x8(
-        _mm256_sub_epi32(FloorDiv8(_mm256_sub_epi32(Mul8(y, 8731625), gs), kEg, kInvEg), gq));
-    const __m256i b = Clamp255x8(FloorDiv8(_mm256_add_epi32(luma, bu), kE, kInvE));
-    return _mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)),
-                           _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
-}
-
-// Eight macropixels (32 bytes) into sixteen words, as Pixel and YuvToWords's decode do.
-inline void YuvToWords8(const uint8_t* in, const uint32_t shifts[4], __m256i alpha, uint8_t* out) {
-    constexpr int32_t kEg = 7498925;
-    constexpr float kInvEg = 1.0f / kEg;
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    const __m256i y0 = Field8(w, shifts[0], 16), u = Field8(w, shifts[1], 128),
-                  y1 = Field8(w, shifts[2], 16), v = Field8(w, shifts[3], 128);
-    const __m256i rv = _mm256_add_epi32(Mul8(v, 2609823), _mm256_set1_epi32(817600));
-    const __m256i bu = _mm256_add_epi32(Mul8(u, 3298578), _mm256_set1_epi32(817600));
-    const __m256i small =
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(Mul8(v, 53), _mm256_slli_epi32(u, 2)),
-                                           _mm256_set1_epi32(64 + 127)),
-                          7);
-    const __m256i c = _mm256_add_epi32(_mm256_add_epi32(Mul8(v, 6096383), Mul8(u, 2937796)),
-                                       _mm256_add_epi32(small, _mm256_set1_epi32(-3749463)));
-    const __m256i gq = FloorDiv8(c, kEg, kInvEg);
-    const __m256i gs = _mm256_sub_epi32(c, Mul8(gq, kEg));
-    const __m256i p0 = Pixel8(y0, rv, bu, gs, gq, alpha), p1 = Pixel8(y1, rv, bu, gs, gq, alpha);
-    // Interleave: per 128-bit lane p0[0] p1[0] p0[1] p1[1] ..., then put lanes in order.
-    const __m256i lo = _mm256_unpacklo_epi32(p0, p1), hi = _mm256_unpackhi_epi32(p0, p1);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
-                        _mm256_permute2x128_si256(lo, hi, 0x31));
+template <bool yFirst>
+inline size_t YuvToWordsAvx2(const uint8_t* row, size_t pairs, uint32_t alpha, uint8_t* words) {
+    const __m256i alphas = _mm256_set1_epi16(static_cast<int16_t>(alpha >> 24));
+    size_t k = 0;
+    for (; k + 8 <= pairs; k += 8) YuvToWords16<yFirst>(row + k * 4, alphas, words + k * 8);
+    return k;
 }
 #endif
 
+// alpha is 0xFF000000 or 0.
 void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_t width,
                 uint32_t alpha, uint8_t* __restrict words) {
     const uint32_t y0Shift = source.r.shift, uShift = source.g.shift, y1Shift = source.b.shift,
                    vShift = source.a.shift;
-    auto decode = [&](uint32_t word, uint32_t& p0, uint32_t& p1) {
-        const uint32_t ub = (word >> uShift) & 255, vb = (word >> vShift) & 255;
-        const int32_t u = static_cast<int32_t>(ub) - 128, v = static_cast<int32_t>(vb) - 128;
-        const int32_t c = 6096383 * v + 2937796 * u - 3749463 + ((53 * v + 4 * u + 64 + 127) >> 7);
-        const int32_t gq = FloorDiv(c, 7498925, 1.0f / 7498925);
-        const int32_t gs = c - gq * 7498925;
-        const int32_t rv = 2609823 * v + 817600, bu = 3298578 * u + 817600;
-        const int32_t y0 = static_cast<int32_t>((word >> y0Shift) & 255) - 16;
-        const int32_t y1 = static_cast<int32_t>((word >> y1Shift) & 255) - 16;
-        p0 = Pixel(y0, rv, bu, gs, gq, alpha);
-        p1 = Pixel(y1, rv, bu, gs, gq, alpha);
-    };
-    const size_t pairs = width / 2;
+    const size_t pairs = width / 2, macropixels = (width + 1) / 2;
     size_t k = 0;
 #ifdef ENUMFORMATS_YUV_AVX2
-    const uint32_t shifts[4] = {y0Shift, uShift, y1Shift, vShift};
-    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha));
-    for (; k + 8 <= pairs; k += 8) YuvToWords8(row + k * 4, shifts, alphas, words + k * 8);
-#endif
-    for (; k < pairs; ++k) {
-        uint32_t word, p0, p1;
-        std::memcpy(&word, row + k * 4, 4);
-        decode(word, p0, p1);
-        std::memcpy(words + k * 8, &p0, 4);
-        std::memcpy(words + k * 8 + 4, &p1, 4);
+    if (y0Shift == 0 && uShift == 8 && y1Shift == 16 && vShift == 24) {
+        k = YuvToWordsAvx2<true>(row, pairs, alpha, words);
+    } else if (uShift == 0 && y0Shift == 8 && vShift == 16 && y1Shift == 24) {
+        k = YuvToWordsAvx2<false>(row, pairs, alpha, words);
     }
-    if (width % 2 != 0) {  // the last macropixel's second pixel is padding
-        uint32_t word, p0, p1;
-        std::memcpy(&word, row + pairs * 4, 4);
-        decode(word, p0, p1);
-        std::memcpy(words + pairs * 8, &p0, 4);
+#endif
+    // Blocks of up to 16 macropixels: the luma and chroma terms, then both pixels of each.
+    constexpr size_t kBlock = 16;
+    while (k < macropixels) {
+        const size_t count = macropixels - k < kBlock ? macropixels - k : kBlock;
+        int16_t luma0[kBlock], luma1[kBlock], r[kBlock], g[kBlock], b[kBlock];
+        for (size_t j = 0; j < count; ++j) {
+            uint32_t word;
+            std::memcpy(&word, row + (k + j) * 4, 4);
+            const YuvChroma c = ChromaTerms(static_cast<int32_t>((word >> uShift) & 255) - 128,
+                                            static_cast<int32_t>((word >> vShift) & 255) - 128);
+            luma0[j] = static_cast<int16_t>(85 * ((word >> y0Shift) & 255));
+            luma1[j] = static_cast<int16_t>(85 * ((word >> y1Shift) & 255));
+            r[j] = static_cast<int16_t>(c.r);
+            g[j] = static_cast<int16_t>(c.g);
+            b[j] = static_cast<int16_t>(c.b);
+        }
+        // An odd width's last macropixel gives one pixel; its second is padding.
+        const size_t full = k + count <= pairs ? count : count - 1;
+        for (size_t j = 0; j < full; ++j) {
+            const uint32_t p0 = YuvPixel(luma0[j], r[j], g[j], b[j], alpha);
+            const uint32_t p1 = YuvPixel(luma1[j], r[j], g[j], b[j], alpha);
+            std::memcpy(words + (k + j) * 8, &p0, 4);
+            std::memcpy(words + (k + j) * 8 + 4, &p1, 4);
+        }
+        if (full < count) {
+            const uint32_t p0 = YuvPixel(luma0[full], r[full], g[full], b[full], alpha);
+            std::memcpy(words + (k + full) * 8, &p0, 4);
+        }
+        k += count;
     }
 }

@@ -11,8 +11,9 @@
 //    t = 131488000 (Y - 16) - 91804362 (V - 128) - 44239752 (U - 128).
 // Into YUV, each quotient is a multiply-high, floor((a x + b) / 2^k) over a 64-bit product,
 // equal to it over the whole range of x (constants and ranges in yuv_encode_body.h): no float
-// arithmetic, so every build gives the same bytes. Out of YUV, the channels are 32-bit integer
-// quotients (see YuvToWords in yuv_decode_body.h).
+// arithmetic, so every build gives the same bytes. Out of YUV, each channel is
+// clamp(floor((85 Y + c) / 73)) with an integer chroma term c per macropixel, in 16-bit steps per
+// pixel (constants and ranges in yuv_decode_body.h), integers only as well.
 #include "platform/d3dx/engine/yuv_kernels.h"
 
 #include <algorithm>

@@ -17,7 +17,8 @@ uint32_t ExactUnit(int64_t t, int64_t d) {
     return static_cast<uint32_t>((255 * clamped * 2 + d) / (2 * d));
 }
 
-// R, G, B of (Y, U, V): (Y - 16) / 219 + 1.402 (V - 128) / 224 etc., over common denominators.
+// R, G, B of (Y, U, V) at bits 16, 8, 0: (Y - 16) / 219 + 1.402 (V - 128) / 224 etc., over common
+// denominators.
 uint32_t ExactArgb(int64_t y, int64_t u, int64_t v) {
     y -= 16, u -= 128, v -= 128;
     // R' = y / 219 + 1.402 v / 224 = (224000 y + 307038 v) / 49056000
@@ -26,7 +27,7 @@ uint32_t ExactArgb(int64_t y, int64_t u, int64_t v) {
     // G' = (L - 0.299 R' - 0.114 B') / 0.587 with L = y / 219
     const int64_t num = 587000 * 224 * y - 299 * 307038 * v - 114 * 388068 * u;
     const uint32_t g = ExactUnit(num, 587LL * 49056000);
-    return 0xFF000000u | r << 16 | g << 8 | b;
+    return r << 16 | g << 8 | b;
 }
 
 std::vector<KernelIsa> Isas() {
@@ -36,36 +37,45 @@ std::vector<KernelIsa> Isas() {
 }
 
 TEST(YuvKernels, DecodeEveryYuvTripleExactly) {
-    // One row per (U, V): 128 macropixels carrying Y = 2k and 2k + 1, then one odd pixel.
-    constexpr uint32_t kWidth = 257;
-    for (const D3DX_SURFACEFORMAT format : {D3DX_SF_YUY2, D3DX_SF_UYVY}) {
-        const FormatInfo& info = *FindFormat(format);
-        for (const KernelIsa isa : Isas()) {
-            SCOPED_TRACE(testing::Message() << info.name << " isa " << static_cast<int>(isa));
-            uint8_t row[4 * 129];
-            uint32_t words[kWidth + 1];
-            uint32_t mismatches = 0;
-            for (uint32_t uv = 0; uv < 65536; ++uv) {
-                const uint32_t u = uv >> 8, v = uv & 255;
-                for (uint32_t k = 0; k < 129; ++k) {
-                    const uint32_t y0 = (2 * k) & 255, y1 = (2 * k + 1) & 255;
-                    const uint32_t word = y0 << info.r.shift | u << info.g.shift |
-                                          y1 << info.b.shift | v << info.a.shift;
-                    std::memcpy(row + 4 * k, &word, 4);
-                }
-                words[kWidth] = 0x12345678;
-                YuvRowToArgbWords(info, row, kWidth, 0xFF000000u, reinterpret_cast<uint8_t*>(words),
-                                  isa);
-                for (uint32_t x = 0; x < kWidth; ++x) {
-                    const uint32_t expected = ExactArgb(x & 255, u, v);
-                    if (words[x] != expected && ++mismatches <= 5) {
-                        ADD_FAILURE() << "Y " << (x & 255) << " U " << u << " V " << v << ": "
-                                      << std::hex << words[x] << " expected " << expected;
+    // One row per (U, V): macropixels carrying Y = 2k and 2k + 1 (mod 256). 263 pixels give
+    // every Y, sixteen steps of sixteen pixels, three macropixels after them and an odd pixel;
+    // 33 pixels end on a lone odd pixel after whole steps (and whole blocks of 16 macropixels);
+    // 13 pixels are a row shorter than a step.
+    constexpr uint32_t kMacropixels = 132;
+    for (const uint32_t width : {263u, 33u, 13u}) {
+        for (const D3DX_SURFACEFORMAT format : {D3DX_SF_YUY2, D3DX_SF_UYVY}) {
+            const FormatInfo& info = *FindFormat(format);
+            for (const KernelIsa isa : Isas()) {
+                SCOPED_TRACE(testing::Message() << info.name << " isa " << static_cast<int>(isa)
+                                                << " width " << width);
+                uint8_t row[4 * kMacropixels];
+                uint32_t words[2 * kMacropixels + 1];
+                uint32_t mismatches = 0;
+                for (uint32_t uv = 0; uv < 65536; ++uv) {
+                    const uint32_t u = uv >> 8, v = uv & 255;
+                    for (uint32_t k = 0; k < kMacropixels; ++k) {
+                        const uint32_t y0 = (2 * k) & 255, y1 = (2 * k + 1) & 255;
+                        const uint32_t word = y0 << info.r.shift | u << info.g.shift |
+                                              y1 << info.b.shift | v << info.a.shift;
+                        std::memcpy(row + 4 * k, &word, 4);
                     }
+                    // Opaque (A8R8G8B8) and zero (X8R8G8B8) alpha in turn.
+                    const uint32_t alpha = uv % 2 != 0 ? 0xFF000000u : 0;
+                    words[width] = 0x12345678;
+                    YuvRowToArgbWords(info, row, width, alpha, reinterpret_cast<uint8_t*>(words),
+                                      isa);
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const uint32_t expected = alpha | ExactArgb(x & 255, u, v);
+                        if (words[x] != expected && ++mismatches <= 5) {
+                            ADD_FAILURE()
+                                << "Y " << (x & 255) << " U " << u << " V " << v << " x " << x
+                                << ": " << std::hex << words[x] << " expected " << expected;
+                        }
+                    }
+                    ASSERT_EQ(words[width], 0x12345678u) << "wrote past the row";
                 }
-                ASSERT_EQ(words[kWidth], 0x12345678u) << "wrote past the row";
+                EXPECT_EQ(mismatches, 0u);
             }
-            EXPECT_EQ(mismatches, 0u);
         }
     }
 }
