@@ -280,10 +280,12 @@ inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
 }
 
 #ifdef ENUMFORMATS_PACKED_AVX2
-// Luminance bytes from 32-bit pixels of byte-aligned 8-bit channels, sixteen pixels at a time:
-// the channels gathered by byte shuffles, the weighted sum as two vpmaddwd (red and green
-// paired in one lane, blue alone), the exact divide in
-// 16-bit lanes (LumaPlan's 16-bit form: a high-half multiply and a shift). The tail is LumaRow's.
+// Luminance bytes from 32-bit pixels of byte-aligned 8-bit channels, 32 pixels a step: the
+// weighted sum as two vpmaddwd, one over the even bytes of each pixel (masked), one over the odd
+// bytes (shifted down), with a weight for each byte (0 for the byte that is no colour); then the
+// exact divide in 16-bit lanes (LumaPlan's 16-bit form: a high-half multiply and a shift). A row
+// that is not a whole number of steps ends with a step that overlaps the one before; a row
+// shorter than a step is LumaRow's.
 inline bool TakesLumaBytes(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
     return p.hasLuma && p.sourceBytes == 4 && p.targetBytes == 1 && p.constant == 0 &&
@@ -296,41 +298,48 @@ inline bool TakesLumaBytes(const PackedPlan& p) {
 void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
     const LumaPlan& l = p.luma;
-    // Byte shuffles that gather red and green into the two halves of a lane, and blue alone.
-    alignas(32) uint8_t rgOrder[32], bOrder[32];
-    for (int i = 0; i < 32; i += 4) {
-        const auto at = static_cast<uint8_t>(i % 16);
-        rgOrder[i] = static_cast<uint8_t>(at + l.from[0] / 8);
-        rgOrder[i + 2] = static_cast<uint8_t>(at + l.from[1] / 8);
-        bOrder[i] = static_cast<uint8_t>(at + l.from[2] / 8);
-        rgOrder[i + 1] = rgOrder[i + 3] = bOrder[i + 1] = bOrder[i + 2] = bOrder[i + 3] = 0x80;
-    }
-    const __m256i rgShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(rgOrder));
-    const __m256i bShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bOrder));
-    const __m256i wrg = _mm256_set1_epi32(static_cast<int>(l.weight[0] | l.weight[1] << 16));
-    const __m256i wb = _mm256_set1_epi32(static_cast<int>(l.weight[2]));
+    uint32_t byteWeight[4] = {0, 0, 0, 0};
+    for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
+    const __m256i even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
+    const __m256i odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
+    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i add = _mm256_set1_epi32(static_cast<int>(l.add));
-    const __m256i pre = _mm256_set1_epi32(static_cast<int>(l.pre16));
+    const __m128i pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
     const __m256i mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
     const __m128i post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     auto sums = [&](const uint8_t* at) {  // eight sums >> pre16, in 32-bit lanes
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i n = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, rgShuffle), wrg),
-                             _mm256_madd_epi16(_mm256_shuffle_epi8(v, bShuffle), wb)),
-            add);
-        return _mm256_srlv_epi32(n, pre);
+        const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(v, evenBytes), even),
+                                           _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
+        return _mm256_srl_epi32(_mm256_add_epi32(n, add), pre);
     };
-    size_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        // Per 128-bit lane: pixels 0-3 and 8-11, then 4-7 and 12-15.
-        const __m256i z = _mm256_packus_epi32(sums(in + x * 4), sums(in + x * 4 + 32));
-        const __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
-        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(packed));
+    // Sixteen quotients in 16-bit lanes, per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
+    auto quotients = [&](const uint8_t* at) {
+        const __m256i z = _mm256_packus_epi32(sums(at), sums(at + 32));
+        return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
+    };
+    auto step32 = [&](size_t x) {
+        const __m256i bytes =
+            _mm256_packus_epi16(quotients(in + x * 4), quotients(in + x * 4 + 64));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permutevar8x32_epi32(bytes, order));
+    };
+    auto step16 = [&](size_t x) {
+        const __m256i q = quotients(in + x * 4);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    };
+    if (width >= 32) {
+        size_t x = 0;
+        for (; x + 32 <= width; x += 32) step32(x);
+        if (x < width) step32(width - 32);
+    } else if (width >= 16) {
+        step16(0);
+        if (width > 16) step16(width - 16);
+    } else {
+        LumaRow<4, 1, uint32_t>(p, in, out, width);
     }
-    LumaRow<4, 1, uint32_t>(p, in + x * 4, out + x, static_cast<uint32_t>(width - x));
 }
 #endif
 

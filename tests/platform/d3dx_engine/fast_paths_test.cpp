@@ -432,3 +432,38 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 }
 
 }  // namespace
+
+// Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
+// each instruction set's kernels: the exact round(0.299 R + 0.587 G + 0.114 B), alpha kept where
+// the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
+TEST(FastPaths, LuminanceOfEveryColourIsExact) {
+    constexpr uint32_t kWidth = 4096, kHeight = 4096;
+    TestSurface argb(D3DX_SF_A8R8G8B8, kWidth, kHeight);
+    std::mt19937 random(99);
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        const uint32_t v = i | (random() & 0xFF000000u);
+        std::memcpy(argb.bytes.data() + size_t{i} * 4, &v, 4);
+    }
+    for (const D3DX_SURFACEFORMAT source : {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}) {
+        for (const D3DX_SURFACEFORMAT target : {D3DX_SF_L8, D3DX_SF_A8L8}) {
+            if (source == D3DX_SF_X8R8G8B8 && target == D3DX_SF_A8L8) continue;  // alpha all ones
+            argb.view.format = source;
+            for (const KernelIsa isa : Isas()) {
+                SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +
+                             (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
+                TestSurface out(target, kWidth, kHeight);
+                ASSERT_EQ(ConvertSurfaceWithIsa(argb.view, out.view, D3DX_FT_POINT, isa), S_OK);
+                const int bytes = out.info.bitsPerPixel / 8;
+                uint64_t wrong = 0, first = 0;
+                for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+                    const uint32_t v = argb.Read(i % kWidth, i / kWidth);
+                    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                    uint32_t want = (299 * r + 587 * g + 114 * b + 500) / 1000;
+                    if (bytes == 2) want |= (v >> 24) << 8;
+                    if (out.Read(i % kWidth, i / kWidth) != want && wrong++ == 0) first = i;
+                }
+                EXPECT_EQ(wrong, 0u) << "first at RGB " << std::hex << first;
+            }
+        }
+    }
+}
