@@ -101,6 +101,17 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
         }
     }
     l.to = target.shift;
+    l.bytes8 = channels[0].bits == 8 && channels[1].bits == 8 && channels[2].bits == 8 &&
+               target.bits == 8 && divisor == 1000 && l.add == 500 && l.weight[0] == 299 &&
+               l.weight[1] == 587 && l.weight[2] == 114;
+    if (l.bytes8) {
+        // 256 * (0.299, 0.587, 0.114), rounded so the weights sum to 256; the estimate misses
+        // the quotient by less than one either way (checked over every colour by the tests).
+        l.estimate[0] = 77;
+        l.estimate[1] = 150;
+        l.estimate[2] = 29;
+        l.estimateAdd = 128;
+    }
     return l;
 }
 

@@ -35,6 +35,13 @@ struct LumaPlan {
     uint32_t mul16 = 0;
     bool fits16 = false;
     uint64_t divisor = 0, limit = 0;  // the exact divide it stands for, over sums up to limit
+    // For 8-bit red, green and blue into an 8-bit luminance (sum = 299 R + 587 G + 114 B + 500
+    // over 1000): an estimate (sum of estimate_c q_c + estimateAdd) >> 8 that is within one of
+    // the quotient for every colour, so the remainder sum - 1000 * estimate lies in
+    // [-1000, 2000) and a 16-bit wrapping difference gives it exactly (bytes8 when set).
+    uint16_t estimate[3] = {};
+    uint16_t estimateAdd = 0;
+    bool bytes8 = false;
 };
 
 struct PackedPlan {

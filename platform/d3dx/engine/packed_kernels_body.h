@@ -155,6 +155,55 @@ void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     }
 }
 
+// Luminance from 32-bit words with 8-bit red, green and blue in bytes 2, 1 and 0 into an 8-bit
+// luminance (and, for a two-byte target, the alpha byte or all ones above it), all in 16-bit
+// lanes: the plan's estimate (within one of the quotient), then the exact remainder
+// sum - 1000 * estimate as a wrapping 16-bit difference, which moves the estimate by one where
+// it falls outside [0, 1000). The weights are read from the plan, so they stay multiplies.
+inline bool TakesLumaWords(const PackedPlan& p) {
+    const LumaPlan& l = p.luma;
+    if (!p.hasLuma || !l.bytes8 || p.sourceBytes != 4 || l.to != 0 || l.from[0] != 16 ||
+        l.from[1] != 8 || l.from[2] != 0) {
+        return false;
+    }
+    const FieldPlan& a = p.field[3];
+    if (p.targetBytes == 1) return p.constant == 0 && a.mask == 0;
+    const bool keptAlpha = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return p.targetBytes == 2 && (keptAlpha || opaque);
+}
+
+template <int TB>
+void LumaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                  uint32_t width) {
+    const LumaPlan& l = p.luma;
+    const auto wr = static_cast<uint16_t>(l.weight[0]), wg = static_cast<uint16_t>(l.weight[1]),
+               wb = static_cast<uint16_t>(l.weight[2]), add = static_cast<uint16_t>(l.add),
+               div = static_cast<uint16_t>(l.divisor);
+    const uint16_t er = l.estimate[0], eg = l.estimate[1], eb = l.estimate[2], eadd = l.estimateAdd;
+    const auto alpha = static_cast<uint16_t>(p.field[3].mask != 0 ? 0xFF00u : 0u);
+    const auto constant = static_cast<uint16_t>(p.constant);
+    for (size_t x = 0; x < width; ++x) {
+        uint16_t lo, hi;
+        std::memcpy(&lo, in + 4 * x, 2);
+        std::memcpy(&hi, in + 4 * x + 2, 2);
+        const auto b = static_cast<uint16_t>(lo & 255), g = static_cast<uint16_t>(lo >> 8),
+                   r = static_cast<uint16_t>(hi & 255);
+        const auto guess =
+            static_cast<uint16_t>(static_cast<uint16_t>(er * r + eg * g + eb * b + eadd) >> 8);
+        const auto rem = static_cast<int16_t>(
+            static_cast<uint16_t>(wr * r + wg * g + wb * b + add - div * guess));
+        const auto lum =
+            static_cast<uint16_t>(guess + (rem >= static_cast<int16_t>(div)) - (rem < 0));
+        if constexpr (TB == 1) {
+            out[x] = static_cast<uint8_t>(lum);
+        } else {
+            const auto o = static_cast<uint16_t>((hi & alpha) | constant | lum);
+            std::memcpy(out + 2 * x, &o, 2);
+        }
+    }
+}
+
 // Kernels for fixed layouts: the widths and shifts of a table row's r, g, b, a as template
 // parameters, so every shift, mask and rescale is a constant. Each field lies within one
 // 16-bit half of its pixel: the work is done in 16-bit lanes, the halves read and written as
@@ -351,6 +400,9 @@ PackedRowFn Pick(const PackedPlan& p) {
         if (TakesLumaBytes(p)) return LumaBytesRow;
     }
 #endif
+    if constexpr (SB == 4 && TB <= 2) {
+        if (TakesLumaWords(p)) return LumaWordsRow<TB>;
+    }
     if (const LayoutKernel* k = FindLayoutKernel(p)) return k->row;
     if (!p.hasLuma) {
         bool fits16 = true, same = true;
