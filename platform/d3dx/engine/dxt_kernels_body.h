@@ -75,16 +75,12 @@ inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
 
 #ifdef ENUMFORMATS_DXT_AVX2
 // The sixteen words of a whole block, eight at a time: each lane's index shifted out of the
-// block's bits and looked up with vpermd, which reads the low three bits of a lane (the colour
-// palette is repeated, so its two-bit indices need no mask).
+// block's bits and looked up with vpermd, which reads the low three bits of a lane (pal holds
+// the colour palette twice, so its two-bit indices need no mask).
 template <D3DX_SURFACEFORMAT Format>
-inline void StoreBlock(const uint8_t* block, const Dxt1Block& colour, const uint32_t (&palette)[4],
+inline void StoreBlock(const uint8_t* block, uint32_t colourIndices, __m256i pal,
                        const uint32_t (&alpha)[8], uint8_t* at, ptrdiff_t stride) {
-    const __m256i pal = _mm256_setr_epi32(
-        static_cast<int>(palette[0]), static_cast<int>(palette[1]), static_cast<int>(palette[2]),
-        static_cast<int>(palette[3]), static_cast<int>(palette[0]), static_cast<int>(palette[1]),
-        static_cast<int>(palette[2]), static_cast<int>(palette[3]));
-    const __m256i indices = _mm256_set1_epi32(static_cast<int>(colour.indices));
+    const __m256i indices = _mm256_set1_epi32(static_cast<int>(colourIndices));
     __m256i half[2] = {
         _mm256_permutevar8x32_epi32(
             pal, _mm256_srlv_epi32(indices, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14))),
@@ -121,6 +117,85 @@ inline void StoreBlock(const uint8_t* block, const Dxt1Block& colour, const uint
                          _mm256_extracti128_si256(half[h], 1));
     }
 }
+
+inline __m256i TwicePalette(const uint32_t (&p)[4]) {
+    const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(one), one, 1);
+}
+
+// v holds channels of `bits` bits in 16-bit lanes: replicated into eight bits.
+inline __m256i Widen(__m256i v, int bits) {
+    return _mm256_or_si256(_mm256_slli_epi16(v, 8 - bits), _mm256_srli_epi16(v, 2 * bits - 8));
+}
+
+// The interpolated colours from endpoint pairs in 16-bit lanes (a in the even lane, b in the odd).
+template <D3DX_SURFACEFORMAT Format>
+inline __m256i Between(__m256i x, __m256i four) {
+    const __m256i swap = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2,
+                                          3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    const __m256i other = _mm256_shuffle_epi8(x, swap);
+    const __m256i thirds = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_add_epi16(x, x), _mm256_add_epi16(other, _mm256_set1_epi16(1))),
+        _mm256_set1_epi16(21846));
+    if constexpr (Format != D3DX_SF_DXT1) return thirds;
+    return _mm256_blendv_epi8(_mm256_avg_epu16(x, other), thirds, four);
+}
+
+// The second halves (colour blocks) of four 16-byte blocks as 64-bit lanes.
+inline __m256i SecondHalves(const uint8_t* at) {
+    return _mm256_permute4x64_epi64(
+        _mm256_unpackhi_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32))),
+        0xD8);
+}
+
+// The colour palettes of eight whole blocks at once, in 16-bit lanes: both endpoints of a block
+// side by side (R5G6B5 widened to 8 bits by bit replication), the interpolated pair from each
+// lane and its neighbour (the lanes swapped: (2 a + b + 1) / 3 in one, (a + 2 b + 1) / 3 in the
+// other, the divide by 3 a high-half multiply by 21846, exact below 32768); for DXT1's
+// three-colour blocks (c0 <= c1) the rounded mean and transparent black. Out: the palettes of
+// blocks 0 and 2, 1 and 3, 4 and 6, 5 and 7, one block in each 128-bit lane.
+template <D3DX_SURFACEFORMAT Format>
+inline void EightPalettes(const uint8_t* blocks, __m256i (&out)[4]) {
+    __m256i lo, hi;  // the colour halves of blocks 0-3 and 4-7 as 64-bit lanes
+    if constexpr (Format == D3DX_SF_DXT1) {
+        lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks));
+        hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks + 32));
+    } else {
+        lo = SecondHalves(blocks);
+        hi = SecondHalves(blocks + 64);
+    }
+    // The endpoint words, blocks 0, 1, 4, 5 in the low 128-bit lane and 2, 3, 6, 7 in the high.
+    const __m256i e = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), 0x88));
+    const __m256i r = Widen(_mm256_srli_epi16(e, 11), 5);
+    const __m256i g = Widen(_mm256_and_si256(_mm256_srli_epi16(e, 5), _mm256_set1_epi16(63)), 6);
+    const __m256i b = Widen(_mm256_and_si256(e, _mm256_set1_epi16(31)), 5);
+    const __m256i four = Format == D3DX_SF_DXT1
+                             ? _mm256_cmpgt_epi32(_mm256_and_si256(e, _mm256_set1_epi32(0xFFFF)),
+                                                  _mm256_srli_epi32(e, 16))
+                             : _mm256_set1_epi32(-1);
+    const __m256i alpha = _mm256_set1_epi16(Format == D3DX_SF_DXT1 ? 0xFF00 : 0);
+    const __m256i gbEnds = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+    const __m256i arEnds = _mm256_or_si256(r, alpha);
+    // Transparent black in the second interpolated lane of a three-colour block.
+    const __m256i black =
+        _mm256_andnot_si256(four, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+    const __m256i gbMid = _mm256_andnot_si256(
+        black,
+        _mm256_or_si256(_mm256_slli_epi16(Between<Format>(g, four), 8), Between<Format>(b, four)));
+    const __m256i arMid =
+        _mm256_andnot_si256(black, _mm256_or_si256(Between<Format>(r, four), alpha));
+    // Words: per 128-bit lane, the first two blocks' (unpacklo) and the last two's (unpackhi).
+    const __m256i ends01 = _mm256_unpacklo_epi16(gbEnds, arEnds);
+    const __m256i ends45 = _mm256_unpackhi_epi16(gbEnds, arEnds);
+    const __m256i mid01 = _mm256_unpacklo_epi16(gbMid, arMid);
+    const __m256i mid45 = _mm256_unpackhi_epi16(gbMid, arMid);
+    out[0] = _mm256_unpacklo_epi64(ends01, mid01);  // blocks 0 and 2
+    out[1] = _mm256_unpackhi_epi64(ends01, mid01);  // blocks 1 and 3
+    out[2] = _mm256_unpacklo_epi64(ends45, mid45);  // blocks 4 and 6
+    out[3] = _mm256_unpackhi_epi64(ends45, mid45);  // blocks 5 and 7
+}
 #endif
 
 // One row of blocks of one format; the palettes of alpha are pre-shifted into the top byte,
@@ -129,7 +204,28 @@ template <D3DX_SURFACEFORMAT Format>
 inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, ptrdiff_t stride,
                           uint32_t rows) {
     constexpr uint32_t kBlockBytes = Format == D3DX_SF_DXT1 ? 8 : 16;
-    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += kBlockBytes) {
+    uint32_t bx = 0;
+#ifdef ENUMFORMATS_DXT_AVX2
+    if (rows == 4) {
+        for (; bx * 4 + 32 <= width; bx += 8, blocks += 8 * kBlockBytes) {
+            __m256i pairs[4];
+            EightPalettes<Format>(blocks, pairs);
+            for (uint32_t k = 0; k < 8; ++k) {
+                // Block k's palette is in pairs[(k & 1) + (k & 4) / 2], low lane for k & 2 == 0.
+                const __m256i pair = pairs[(k & 1) + (k & 4) / 2];
+                const __m256i pal = (k & 2) == 0 ? _mm256_permute4x64_epi64(pair, 0x44)
+                                                 : _mm256_permute4x64_epi64(pair, 0xEE);
+                const uint8_t* block = blocks + k * kBlockBytes;
+                uint32_t indices;
+                std::memcpy(&indices, block + kBlockBytes - 4, 4);
+                uint32_t alpha[8] = {};
+                if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(block[0], block[1], alpha);
+                StoreBlock<Format>(block, indices, pal, alpha, out + size_t{bx + k} * 16, stride);
+            }
+        }
+    }
+#endif
+    for (; bx * 4 < width; ++bx, blocks += kBlockBytes) {
         Dxt1Block colour;
         std::memcpy(&colour, blocks + kBlockBytes - 8, sizeof colour);
         uint32_t palette[4];
@@ -145,7 +241,7 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
         const uint32_t columns = std::min(4u, width - bx * 4);
 #ifdef ENUMFORMATS_DXT_AVX2
         if (columns == 4 && rows == 4) {
-            StoreBlock<Format>(blocks, colour, palette, alpha, at, stride);
+            StoreBlock<Format>(blocks, colour.indices, TwicePalette(palette), alpha, at, stride);
             continue;
         }
 #endif
