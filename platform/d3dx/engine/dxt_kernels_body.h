@@ -36,24 +36,34 @@ inline __attribute__((always_inline)) void ColourPalette(const Dxt1Block& block,
 // (which the data decides, so a branch mispredicts): level i of either mode is
 // (w0 a0 + w1 a1 + c) / d, both computed in 16-bit lanes and one kept.
 #ifdef ENUMFORMATS_DXT_AVX2
-// The same in eight 32-bit lanes; x / 7 is (x * 9363) >> 16 and x / 5 is (x * 13108) >> 16 for
-// every x below 2048 (the sums stay below 1789).
-inline void AlphaLevels(uint32_t a0, uint32_t a1, uint32_t (&alpha)[8]) {
-    const __m256i x0 = _mm256_set1_epi32(static_cast<int>(a0));
-    const __m256i x1 = _mm256_set1_epi32(static_cast<int>(a1));
-    auto level = [&](__m256i w0, __m256i w1, __m256i add, int mul) {
-        const __m256i sum = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(w0, x0), _mm256_mullo_epi32(w1, x1)), add);
-        return _mm256_srli_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(mul)), 16);
-    };
-    const __m256i eight =
-        level(_mm256_setr_epi32(7, 0, 6, 5, 4, 3, 2, 1), _mm256_setr_epi32(0, 7, 1, 2, 3, 4, 5, 6),
-              _mm256_set1_epi32(3), 9363);
-    const __m256i six =
-        level(_mm256_setr_epi32(5, 0, 4, 3, 2, 1, 0, 0), _mm256_setr_epi32(0, 5, 1, 2, 3, 4, 0, 0),
-              _mm256_setr_epi32(2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255), 13108);
-    const __m256i levels = a0 > a1 ? eight : six;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha), _mm256_slli_epi32(levels, 24));
+// The same in 16-bit lanes of one vector: both modes' eight levels at once, the weighted sums
+// of the endpoint bytes by vpmaddubsw, x / 7 as (x * 9363) >> 16 and x / 5 as (x * 13108) >> 16
+// (exact for every x below 13107; the sums stay below 1789), then the block's mode's half moved
+// into the top bytes of eight 32-bit lanes.
+inline __m256i AlphaLevelWords(const uint8_t* block) {
+    uint16_t ends;
+    std::memcpy(&ends, block, 2);
+    const __m256i weights =
+        _mm256_setr_epi8(7, 0, 0, 7, 6, 1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6,   // eight levels
+                         5, 0, 0, 5, 4, 1, 3, 2, 2, 3, 1, 4, 0, 0, 0, 0);  // six, then 0 and 255
+    const __m256i add = _mm256_setr_epi16(3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255);
+    const __m256i mul = _mm256_setr_epi16(9363, 9363, 9363, 9363, 9363, 9363, 9363, 9363, 13108,
+                                          13108, 13108, 13108, 13108, 13108, 13108, 13108);
+    const __m256i both = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(static_cast<short>(ends)), weights),
+                         add),
+        mul);
+    const int half = block[0] > block[1] ? 0 : 4;
+    const __m256i mode = _mm256_permutevar8x32_epi32(
+        both, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(half)));
+    const __m256i top =
+        _mm256_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 2, -1, -1, -1, 4, -1, -1, -1, 6, -1, -1, -1, 8,
+                         -1, -1, -1, 10, -1, -1, -1, 12, -1, -1, -1, 14);
+    return _mm256_shuffle_epi8(mode, top);
+}
+
+inline void AlphaLevels(const uint8_t* block, uint32_t (&alpha)[8]) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha), AlphaLevelWords(block));
 }
 #else
 inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
@@ -71,6 +81,10 @@ inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
         alpha[i] = ((e & eight) | (s & ~eight)) << 24;
     }
 }
+
+inline __attribute__((always_inline)) void AlphaLevels(const uint8_t* block, uint32_t (&alpha)[8]) {
+    AlphaLevels(block[0], block[1], alpha);
+}
 #endif
 
 #ifdef ENUMFORMATS_DXT_AVX2
@@ -78,8 +92,8 @@ inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
 // block's bits and looked up with vpermd, which reads the low three bits of a lane (pal holds
 // the colour palette twice, so its two-bit indices need no mask).
 template <D3DX_SURFACEFORMAT Format>
-inline void StoreBlock(const uint8_t* block, uint32_t colourIndices, __m256i pal,
-                       const uint32_t (&alpha)[8], uint8_t* at, ptrdiff_t stride) {
+inline void StoreBlock(const uint8_t* block, uint32_t colourIndices, __m256i pal, __m256i levels,
+                       uint8_t* at, ptrdiff_t stride) {
     const __m256i indices = _mm256_set1_epi32(static_cast<int>(colourIndices));
     __m256i half[2] = {
         _mm256_permutevar8x32_epi32(
@@ -98,7 +112,6 @@ inline void StoreBlock(const uint8_t* block, uint32_t colourIndices, __m256i pal
                 half[h], _mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(a, 28)));
         }
     } else if constexpr (Format == D3DX_SF_DXT5) {
-        const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha));
         const __m256i triples = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
         uint64_t bits;
         std::memcpy(&bits, block, 8);
@@ -218,9 +231,9 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
                 const uint8_t* block = blocks + k * kBlockBytes;
                 uint32_t indices;
                 std::memcpy(&indices, block + kBlockBytes - 4, 4);
-                uint32_t alpha[8] = {};
-                if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(block[0], block[1], alpha);
-                StoreBlock<Format>(block, indices, pal, alpha, out + size_t{bx + k} * 16, stride);
+                const __m256i levels =
+                    Format == D3DX_SF_DXT5 ? AlphaLevelWords(block) : _mm256_setzero_si256();
+                StoreBlock<Format>(block, indices, pal, levels, out + size_t{bx + k} * 16, stride);
             }
         }
     }
@@ -234,14 +247,16 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
         if constexpr (Format != D3DX_SF_DXT1) {
             for (uint32_t& p : palette) p &= 0xFFFFFFu;
         }
-        if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(blocks[0], blocks[1], alpha);
+        if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(blocks, alpha);
         // The pixels go straight to the target: four words written into a block buffer and
         // read back sixteen bytes at a time would stall each read.
         uint8_t* at = out + size_t{bx} * 16;
         const uint32_t columns = std::min(4u, width - bx * 4);
 #ifdef ENUMFORMATS_DXT_AVX2
         if (columns == 4 && rows == 4) {
-            StoreBlock<Format>(blocks, colour.indices, TwicePalette(palette), alpha, at, stride);
+            StoreBlock<Format>(blocks, colour.indices, TwicePalette(palette),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha)), at,
+                               stride);
             continue;
         }
 #endif
