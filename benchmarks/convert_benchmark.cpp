@@ -3,9 +3,9 @@
 // at the point filter, pixman's SRC composite, libyuv's converters), DXT encoding (ours,
 // stb_dxt normal and high quality, libsquish's cluster fit) with its RMS error on a smooth
 // and a noise picture, DXT decoding, and a few conversions off the kernels' fast lane (the
-// linear filter with a change of size, odd sizes from bottom-up sources, pairs the general path
-// serves). After the runs a table gives each row's median
-// Mpixel/s and ours against the faster anchor.
+// linear filter with a change of size, odd sizes from bottom-up sources, tiny surfaces, pairs
+// the general path serves). After the runs a table gives each row's median Mpixel/s and ours
+// against the faster anchor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -219,7 +219,8 @@ void Decode(benchmark::State& state, D3DX_SURFACEFORMAT format) {
 }
 
 // Conversions off the kernels' fast lane: the linear filter with a change of size, odd sizes
-// from a bottom-up source, pairs the general path serves. No anchor: the table prints ours.
+// from a bottom-up source, tiny surfaces (the cost of choosing a kernel), pairs the general
+// path serves. No anchor: the table prints ours.
 struct Case {
     const char* name;
     D3DX_SURFACEFORMAT from;
@@ -240,6 +241,8 @@ constexpr Case kCases[] = {
      D3DX_FT_POINT},
     {"DXT5->ARGB 1023x767 up", D3DX_SF_DXT5, 1023, 767, true, D3DX_SF_A8R8G8B8, 1023, 767,
      D3DX_FT_POINT},
+    {"ARGB->R5G6B5 16x16", D3DX_SF_A8R8G8B8, 16, 16, false, D3DX_SF_R5G6B5, 16, 16, D3DX_FT_POINT},
+    {"DXT1->ARGB 8x8", D3DX_SF_DXT1, 8, 8, false, D3DX_SF_A8R8G8B8, 8, 8, D3DX_FT_POINT},
     {"R8G8B8->ARGB", D3DX_SF_R8G8B8, 1024, 1024, false, D3DX_SF_A8R8G8B8, 1024, 1024,
      D3DX_FT_POINT},
     {"ARGB->R8G8B8", D3DX_SF_A8R8G8B8, 1024, 1024, false, D3DX_SF_R8G8B8, 1024, 1024,
