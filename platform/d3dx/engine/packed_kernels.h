@@ -28,10 +28,11 @@ struct LumaPlan {
     uint64_t add = 0;
     Divider div;
     uint32_t to = 0;
-    // The same divide for vectors of 16-bit lanes: floor(sum / divisor) is
-    // ((sum >> pre16) * mul16) >> shift16 with sum >> pre16 below 2^16 and shift16 >= 16, so it
-    // is a high-half multiply and a shift (fits16 when such a form exists).
-    uint32_t pre16 = 0, shift16 = 0;
+    // The same divide for vectors of 16-bit lanes: floor((w + add) / divisor) for a weighted sum
+    // w is (((w >> pre16) + add16) * mul16) >> shift16 with every such z = (w >> pre16) + add16
+    // below 2^16 and shift16 >= 16, so it is a shift, an add, a high-half multiply and a shift
+    // (fits16 when such a form exists).
+    uint32_t pre16 = 0, add16 = 0, shift16 = 0;
     uint32_t mul16 = 0;
     bool fits16 = false;
     uint64_t divisor = 0, limit = 0;  // the exact divide it stands for, over sums up to limit

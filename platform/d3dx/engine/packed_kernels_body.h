@@ -352,20 +352,20 @@ void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
     const __m256i even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
     const __m256i odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
     const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i add = _mm256_set1_epi32(static_cast<int>(l.add));
     const __m128i pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
+    const __m256i add = _mm256_set1_epi16(static_cast<short>(l.add16));
     const __m256i mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
     const __m128i post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto sums = [&](const uint8_t* at) {  // eight sums >> pre16, in 32-bit lanes
+    auto sums = [&](const uint8_t* at) {  // eight weighted sums >> pre16, in 32-bit lanes
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(v, evenBytes), even),
                                            _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
-        return _mm256_srl_epi32(_mm256_add_epi32(n, add), pre);
+        return _mm256_srl_epi32(n, pre);
     };
     // Sixteen quotients in 16-bit lanes, per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
     auto quotients = [&](const uint8_t* at) {
-        const __m256i z = _mm256_packus_epi32(sums(at), sums(at + 32));
+        const __m256i z = _mm256_add_epi16(_mm256_packus_epi32(sums(at), sums(at + 32)), add);
         return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
     };
     auto step32 = [&](size_t x) {

@@ -344,16 +344,18 @@ TEST(FastPaths, LumaDividesIn16BitLanesAreExactOverEverySum) {
             ++plans;
             SCOPED_TRACE(PairName(source, target));
             const LumaPlan& l = plan.luma;
-            ASSERT_LT(l.limit >> l.pre16, 65536u);
+            ASSERT_EQ(l.add % (uint64_t{1} << l.pre16), 0u) << "the add passes the shift whole";
             ASSERT_LT(l.mul16, 65536u);
             ASSERT_GE(l.shift16, 16u);
             uint64_t wrong = 0, first = 0;
-            for (uint64_t y = 0; y <= l.limit; ++y) {
-                if ((((y >> l.pre16) * l.mul16) >> l.shift16) != y / l.divisor && wrong++ == 0) {
-                    first = y;
+            for (uint64_t w = 0; w + l.add <= l.limit; ++w) {
+                const uint64_t z = (w >> l.pre16) + l.add16;
+                ASSERT_LT(z, 65536u) << "at weighted sum " << w;
+                if (((z * l.mul16) >> l.shift16) != (w + l.add) / l.divisor && wrong++ == 0) {
+                    first = w;
                 }
             }
-            EXPECT_EQ(wrong, 0u) << "first at sum " << first;
+            EXPECT_EQ(wrong, 0u) << "first at weighted sum " << first;
         }
     }
     EXPECT_GT(plans, 0) << "no plan has a 16-bit divide";
