@@ -329,53 +329,78 @@ inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
 }
 
 #ifdef ENUMFORMATS_PACKED_AVX2
-// Luminance bytes from 32-bit pixels of byte-aligned 8-bit channels, 32 pixels a step: the
-// weighted sum as two vpmaddwd, one over the even bytes of each pixel (masked), one over the odd
-// bytes (shifted down), with a weight for each byte (0 for the byte that is no colour); then the
-// exact divide in 16-bit lanes (LumaPlan's 16-bit form: a high-half multiply and a shift). A row
-// that is not a whole number of steps ends with a step that overlaps the one before; a row
-// shorter than a step is LumaRow's.
-inline bool TakesLumaBytes(const PackedPlan& p) {
+// Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2: the weighted sum as two
+// vpmaddwd, one over the even bytes of each pixel (masked), one over the odd bytes (shifted
+// down), with a weight for each byte (0 for the byte that is no colour); then the exact divide in
+// 16-bit lanes (LumaPlan's 16-bit form: a shift, an add, a high-half multiply and a shift).
+inline bool TakesLumaLanes(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
-    return p.hasLuma && p.sourceBytes == 4 && p.targetBytes == 1 && p.constant == 0 &&
-           p.field[3].mask == 0 && l.to == 0 && l.fits16 && l.mask[0] == 255 && l.mask[1] == 255 &&
-           l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 && l.from[2] % 8 == 0 &&
-           l.weight[0] < 32768 && l.weight[1] < 32768 && l.weight[2] < 32768 &&
-           l.add < (uint64_t{1} << 31) && l.limit < (uint64_t{1} << 31) && l.div.fits32;
+    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.fits16 && l.mask[0] == 255 &&
+           l.mask[1] == 255 && l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 &&
+           l.from[2] % 8 == 0 && l.weight[0] < 32768 && l.weight[1] < 32768 &&
+           l.weight[2] < 32768 && l.limit < (uint64_t{1} << 31) && l.div.fits32;
 }
 
+// Into bytes (L8): no alpha.
+inline bool TakesLumaBytes(const PackedPlan& p) {
+    return TakesLumaLanes(p) && p.targetBytes == 1 && p.constant == 0 && p.field[3].mask == 0;
+}
+
+// Into 16-bit words with the luminance low (A8L8): the alpha byte of the source kept above it,
+// or all ones where the source has none.
+inline bool TakesLumaAlphaWords(const PackedPlan& p) {
+    const FieldPlan& a = p.field[3];
+    const bool kept = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return TakesLumaLanes(p) && p.targetBytes == 2 && (kept || opaque);
+}
+
+struct LumaLanes {
+    explicit LumaLanes(const LumaPlan& l) {
+        uint32_t byteWeight[4] = {0, 0, 0, 0};
+        for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
+        even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
+        odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
+        pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
+        add = _mm256_set1_epi16(static_cast<short>(l.add16));
+        mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
+        post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+    }
+    // Eight weighted sums >> pre16, in 32-bit lanes.
+    __m256i Sums(__m256i v) const {
+        const __m256i n = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)), even),
+            _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
+        return _mm256_srl_epi32(n, pre);
+    }
+    // Sixteen quotients in 16-bit lanes (of the eight pixels of v0, then the eight of v1): per
+    // 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
+    __m256i Quotients(__m256i v0, __m256i v1) const {
+        const __m256i z = _mm256_add_epi16(_mm256_packus_epi32(Sums(v0), Sums(v1)), add);
+        return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
+    }
+    __m256i Quotients(const uint8_t* at) const {
+        return Quotients(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)));
+    }
+    __m256i even, odd, add, mul;
+    __m128i pre, post;
+};
+
+// 32 pixels a step. A row that is not a whole number of steps ends with a step that overlaps the
+// one before; a row shorter than a step is LumaRow's.
 void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
-    const LumaPlan& l = p.luma;
-    uint32_t byteWeight[4] = {0, 0, 0, 0};
-    for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
-    const __m256i even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
-    const __m256i odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
-    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
-    const __m128i pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
-    const __m256i add = _mm256_set1_epi16(static_cast<short>(l.add16));
-    const __m256i mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
-    const __m128i post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+    const LumaLanes lanes(p.luma);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto sums = [&](const uint8_t* at) {  // eight weighted sums >> pre16, in 32-bit lanes
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(v, evenBytes), even),
-                                           _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
-        return _mm256_srl_epi32(n, pre);
-    };
-    // Sixteen quotients in 16-bit lanes, per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
-    auto quotients = [&](const uint8_t* at) {
-        const __m256i z = _mm256_add_epi16(_mm256_packus_epi32(sums(at), sums(at + 32)), add);
-        return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
-    };
     auto step32 = [&](size_t x) {
         const __m256i bytes =
-            _mm256_packus_epi16(quotients(in + x * 4), quotients(in + x * 4 + 64));
+            _mm256_packus_epi16(lanes.Quotients(in + x * 4), lanes.Quotients(in + x * 4 + 64));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                             _mm256_permutevar8x32_epi32(bytes, order));
     };
     auto step16 = [&](size_t x) {
-        const __m256i q = quotients(in + x * 4);
+        const __m256i q = lanes.Quotients(in + x * 4);
         const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
     };
@@ -390,6 +415,32 @@ void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
         LumaRow<4, 1, uint32_t>(p, in, out, width);
     }
 }
+
+// Sixteen pixels a step: the quotients, with the top halves of the source words (alpha and red)
+// packed alike and masked to the alpha byte, or the constant. A row ends as LumaBytesRow's do.
+void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                       uint32_t width) {
+    const LumaLanes lanes(p.luma);
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(p.field[3].mask != 0 ? 0xFF00 : 0));
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(p.constant));
+    auto step16 = [&](size_t x) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4 + 32));
+        const __m256i high =
+            _mm256_packus_epi32(_mm256_srli_epi32(v0, 16), _mm256_srli_epi32(v1, 16));
+        const __m256i words = _mm256_or_si256(
+            _mm256_or_si256(lanes.Quotients(v0, v1), _mm256_and_si256(high, alpha)), constant);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
+                            _mm256_permute4x64_epi64(words, 0xD8));
+    };
+    if (width >= 16) {
+        size_t x = 0;
+        for (; x + 16 <= width; x += 16) step16(x);
+        if (x < width) step16(width - 16);
+    } else {
+        LumaRow<4, 2, uint32_t>(p, in, out, width);
+    }
+}
 #endif
 
 template <int SB, int TB>
@@ -398,6 +449,9 @@ PackedRowFn Pick(const PackedPlan& p) {
 #ifdef ENUMFORMATS_PACKED_AVX2
     if constexpr (SB == 4 && TB == 1) {
         if (TakesLumaBytes(p)) return LumaBytesRow;
+    }
+    if constexpr (SB == 4 && TB == 2) {
+        if (TakesLumaAlphaWords(p)) return LumaAlphaWordsRow;
     }
 #endif
     if constexpr (SB == 4 && TB <= 2) {
