@@ -34,9 +34,9 @@ inline __attribute__((always_inline)) void ColourPalette(const Dxt1Block& block,
 
 // Dxt5Palette's eight levels, shifted into the top byte, without a branch on the block's mode
 // (which the data decides, so a branch mispredicts): level i of either mode is
-// (w0 a0 + w1 a1 + c) / d, both computed in 16-bit lanes and one kept.
+// (w0 a0 + w1 a1 + c) / d.
 #ifdef ENUMFORMATS_DXT_AVX2
-// The same in 16-bit lanes of one vector: both modes' eight levels at once, the weighted sums
+// In 16-bit lanes of one vector: both modes' eight levels at once, the weighted sums
 // of the endpoint bytes by vpmaddubsw, x / 7 as (x * 9363) >> 16 and x / 5 as (x * 13108) >> 16
 // (exact for every x below 13107; the sums stay below 1789), then the block's mode's half moved
 // into the top bytes of eight 32-bit lanes.
@@ -66,19 +66,25 @@ inline void AlphaLevels(const uint8_t* block, uint32_t (&alpha)[8]) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha), AlphaLevelWords(block));
 }
 #else
+// The block's mode's levels only: its weights, adds and divisor looked up by the mode (not
+// branched on), the divide a multiply by 13108 (/5) or 9363 (/7) and a shift by 16 (exact
+// below 13107; the sums stay below 1789).
 inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
                                                        uint32_t (&alpha)[8]) {
-    static constexpr uint16_t kW0Eight[8] = {7, 0, 6, 5, 4, 3, 2, 1};
-    static constexpr uint16_t kW1Eight[8] = {0, 7, 1, 2, 3, 4, 5, 6};
-    static constexpr uint16_t kW0Six[8] = {5, 0, 4, 3, 2, 1, 0, 0};
-    static constexpr uint16_t kW1Six[8] = {0, 5, 1, 2, 3, 4, 0, 0};
-    static constexpr uint16_t kAddSix[8] = {2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255};  // 0 and 255 last
+    static constexpr uint16_t kW0[2][8] = {{5, 0, 4, 3, 2, 1, 0, 0}, {7, 0, 6, 5, 4, 3, 2, 1}};
+    static constexpr uint16_t kW1[2][8] = {{0, 5, 1, 2, 3, 4, 0, 0}, {0, 7, 1, 2, 3, 4, 5, 6}};
+    static constexpr uint16_t kAdd[2][8] = {{2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255},  // 0 and 255 last
+                                            {3, 3, 3, 3, 3, 3, 3, 3}};
+    static constexpr uint32_t kMul[2] = {13108, 9363};
     const auto x0 = static_cast<uint16_t>(a0), x1 = static_cast<uint16_t>(a1);
-    const uint32_t eight = a0 > a1 ? ~0u : 0u;
+    const int eight = a0 > a1 ? 1 : 0;
+    const uint16_t* w0 = kW0[eight];
+    const uint16_t* w1 = kW1[eight];
+    const uint16_t* add = kAdd[eight];
+    const uint32_t mul = kMul[eight];
     for (int i = 0; i < 8; ++i) {
-        const uint32_t e = static_cast<uint16_t>(kW0Eight[i] * x0 + kW1Eight[i] * x1 + 3) / 7;
-        const uint32_t s = static_cast<uint16_t>(kW0Six[i] * x0 + kW1Six[i] * x1 + kAddSix[i]) / 5;
-        alpha[i] = ((e & eight) | (s & ~eight)) << 24;
+        const auto sum = static_cast<uint16_t>(w0[i] * x0 + w1[i] * x1 + add[i]);
+        alpha[i] = ((sum * mul) >> 16) << 24;
     }
 }
 
