@@ -2,8 +2,10 @@
 // 1024x1024 pictures: each conversion between A8R8G8B8 and the common texture formats (ours
 // at the point filter, pixman's SRC composite, libyuv's converters), DXT encoding (ours,
 // stb_dxt normal and high quality, libsquish's cluster fit) with its RMS error on a smooth
-// and a noise picture, and DXT decoding. After the runs a table gives each row's median
-// Mpixel/s and ours against the faster anchor.
+// and a noise picture, DXT decoding, and a few conversions off the kernels' fast lane (the
+// linear filter with a change of size, odd sizes from bottom-up sources, tiny surfaces, pairs
+// the general path serves). After the runs a table gives each row's median Mpixel/s and ours
+// against the faster anchor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -72,10 +74,16 @@ Surface FromArgb(const std::vector<uint32_t>& argb, D3DX_SURFACEFORMAT format) {
     return s;
 }
 
-void Count(benchmark::State& state) {
-    state.SetItemsProcessed(state.iterations() * kPixels);
-    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(kPixels) / 1e6,
+void Count(benchmark::State& state, int64_t pixels = kPixels) {
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Target pixels an iteration of each benchmark makes, by name, where it is not kPixels.
+std::map<std::string, int64_t>& PixelsOf() {
+    static std::map<std::string, int64_t> table;
+    return table;
 }
 
 // Ours: A8R8G8B8 into the format (toArgb false) or back.
@@ -210,6 +218,83 @@ void Decode(benchmark::State& state, D3DX_SURFACEFORMAT format) {
     Count(state);
 }
 
+// Conversions off the kernels' fast lane: the linear filter with a change of size, odd sizes
+// from a bottom-up source, tiny surfaces (the cost of choosing a kernel), pairs the general
+// path serves. No anchor: the table prints ours.
+struct Case {
+    const char* name;
+    D3DX_SURFACEFORMAT from;
+    uint32_t fromWidth, fromHeight;
+    bool bottomUp;  // the source walked up from its last row (a negative pitch)
+    D3DX_SURFACEFORMAT to;
+    uint32_t toWidth, toHeight;
+    D3DX_FILTERTYPE filter;
+};
+constexpr Case kCases[] = {
+    {"ARGB->R5G6B5 linear 512x512", D3DX_SF_A8R8G8B8, 1024, 1024, false, D3DX_SF_R5G6B5, 512, 512,
+     D3DX_FT_LINEAR},
+    {"ARGB->R5G6B5 linear 1023x767", D3DX_SF_A8R8G8B8, 1024, 1024, false, D3DX_SF_R5G6B5, 1023, 767,
+     D3DX_FT_LINEAR},
+    {"ARGB->R5G6B5 1023x767 up", D3DX_SF_A8R8G8B8, 1023, 767, true, D3DX_SF_R5G6B5, 1023, 767,
+     D3DX_FT_POINT},
+    {"ARGB->L8 1023x767 up", D3DX_SF_A8R8G8B8, 1023, 767, true, D3DX_SF_L8, 1023, 767,
+     D3DX_FT_POINT},
+    {"DXT5->ARGB 1023x767 up", D3DX_SF_DXT5, 1023, 767, true, D3DX_SF_A8R8G8B8, 1023, 767,
+     D3DX_FT_POINT},
+    {"ARGB->R5G6B5 16x16", D3DX_SF_A8R8G8B8, 16, 16, false, D3DX_SF_R5G6B5, 16, 16, D3DX_FT_POINT},
+    {"DXT1->ARGB 8x8", D3DX_SF_DXT1, 8, 8, false, D3DX_SF_A8R8G8B8, 8, 8, D3DX_FT_POINT},
+    {"R8G8B8->ARGB", D3DX_SF_R8G8B8, 1024, 1024, false, D3DX_SF_A8R8G8B8, 1024, 1024,
+     D3DX_FT_POINT},
+    {"ARGB->R8G8B8", D3DX_SF_A8R8G8B8, 1024, 1024, false, D3DX_SF_R8G8B8, 1024, 1024,
+     D3DX_FT_POINT},
+    {"V8U8->ARGB", D3DX_SF_U8V8, 1024, 1024, false, D3DX_SF_A8R8G8B8, 1024, 1024, D3DX_FT_POINT},
+    {"L6V5U5->ARGB", D3DX_SF_U5V5L6, 1024, 1024, false, D3DX_SF_A8R8G8B8, 1024, 1024,
+     D3DX_FT_POINT},
+    {"DXT1->R5G6B5", D3DX_SF_DXT1, 1024, 1024, false, D3DX_SF_R5G6B5, 1024, 1024, D3DX_FT_POINT},
+    {"YUY2->R5G6B5", D3DX_SF_YUY2, 1024, 1024, false, D3DX_SF_R5G6B5, 1024, 1024, D3DX_FT_POINT},
+    {"ARGB->DXT1 linear", D3DX_SF_A8R8G8B8, 1024, 1024, false, D3DX_SF_DXT1, 1024, 1024,
+     D3DX_FT_LINEAR},
+};
+
+struct SizedSurface {
+    std::vector<uint8_t> bytes;
+    SurfaceView view;
+};
+
+// A surface of the format holding the smooth picture's top-left corner; bottomUp presents it
+// from its last row up.
+SizedSurface MakeSized(D3DX_SURFACEFORMAT format, uint32_t width, uint32_t height, bool bottomUp) {
+    const FormatInfo& info = *FindFormat(format);
+    const uint32_t pitch = RowPitch(info, width), rows = RowCount(info, height);
+    SizedSurface s{std::vector<uint8_t>(size_t{pitch} * rows), {}};
+    s.view = SurfaceView{s.bytes.data(), static_cast<int32_t>(pitch), width, height, format};
+    std::vector<uint32_t> corner(size_t{width} * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        std::copy_n(&Smooth()[size_t{y} * kSize], width, &corner[size_t{y} * width]);
+    }
+    const SurfaceView from{corner.data(), static_cast<int32_t>(width * 4), width, height,
+                           D3DX_SF_A8R8G8B8};
+    ConvertSurface(from, s.view, D3DX_FT_POINT);
+    if (bottomUp) {
+        s.view.bits = s.bytes.data() + size_t{pitch} * (rows - 1);
+        s.view.pitch = -static_cast<int32_t>(pitch);
+    }
+    return s;
+}
+
+void General(benchmark::State& state, Case c) {
+    SizedSurface from = MakeSized(c.from, c.fromWidth, c.fromHeight, c.bottomUp);
+    SizedSurface to = MakeSized(c.to, c.toWidth, c.toHeight, false);
+    for (auto _ : state) {
+        if (ConvertSurface(from.view, to.view, c.filter) != S_OK) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    Count(state, int64_t{c.toWidth} * c.toHeight);
+}
+
 struct Format {
     D3DX_SURFACEFORMAT format;
     const char* name;
@@ -270,6 +355,11 @@ void Register() {
         benchmark::RegisterBenchmark((std::string("Decode/") + f.name + "->ARGB/ours").c_str(),
                                      Decode, f.format);
     }
+    for (const Case& c : kCases) {
+        const std::string name = std::string("General/") + c.name + "/ours";
+        benchmark::RegisterBenchmark(name.c_str(), General, c);
+        PixelsOf()[name] = int64_t{c.toWidth} * c.toHeight;
+    }
 }
 
 // Collects every run's Mpixel/s by name (repetitions give several), for the table.
@@ -279,8 +369,10 @@ class Collector : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const double seconds = run.real_accumulated_time;
+            const auto sized = PixelsOf().find(run.run_name.function_name);
+            const int64_t pixels = sized == PixelsOf().end() ? kPixels : sized->second;
             if (seconds > 0) {
-                rates[run.benchmark_name()].push_back(double(run.iterations) * kPixels / seconds /
+                rates[run.benchmark_name()].push_back(double(run.iterations) * pixels / seconds /
                                                       1e6);
             }
         }
@@ -339,6 +431,10 @@ void PrintTable(const Collector& c) {
         const double ours = rate(std::string("Decode/") + f.name + "->ARGB/ours");
         std::printf("decode %-15s %8.0f  >=1000 %s\n", f.name, ours,
                     ours >= 1000 ? "met" : "NOT met");
+    }
+    std::printf("\n%-32s %10s\n", "other cases (Mpixel/s)", "ours");
+    for (const Case& c : kCases) {
+        std::printf("%-32s %10.0f\n", c.name, rate(std::string("General/") + c.name + "/ours"));
     }
 }
 

@@ -34,57 +34,73 @@ inline __attribute__((always_inline)) void ColourPalette(const Dxt1Block& block,
 
 // Dxt5Palette's eight levels, shifted into the top byte, without a branch on the block's mode
 // (which the data decides, so a branch mispredicts): level i of either mode is
-// (w0 a0 + w1 a1 + c) / d, both computed in 16-bit lanes and one kept.
+// (w0 a0 + w1 a1 + c) / d.
 #ifdef ENUMFORMATS_DXT_AVX2
-// The same in eight 32-bit lanes; x / 7 is (x * 9363) >> 16 and x / 5 is (x * 13108) >> 16 for
-// every x below 2048 (the sums stay below 1789).
-inline void AlphaLevels(uint32_t a0, uint32_t a1, uint32_t (&alpha)[8]) {
-    const __m256i x0 = _mm256_set1_epi32(static_cast<int>(a0));
-    const __m256i x1 = _mm256_set1_epi32(static_cast<int>(a1));
-    auto level = [&](__m256i w0, __m256i w1, __m256i add, int mul) {
-        const __m256i sum = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi32(w0, x0), _mm256_mullo_epi32(w1, x1)), add);
-        return _mm256_srli_epi32(_mm256_mullo_epi32(sum, _mm256_set1_epi32(mul)), 16);
-    };
-    const __m256i eight =
-        level(_mm256_setr_epi32(7, 0, 6, 5, 4, 3, 2, 1), _mm256_setr_epi32(0, 7, 1, 2, 3, 4, 5, 6),
-              _mm256_set1_epi32(3), 9363);
-    const __m256i six =
-        level(_mm256_setr_epi32(5, 0, 4, 3, 2, 1, 0, 0), _mm256_setr_epi32(0, 5, 1, 2, 3, 4, 0, 0),
-              _mm256_setr_epi32(2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255), 13108);
-    const __m256i levels = a0 > a1 ? eight : six;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha), _mm256_slli_epi32(levels, 24));
+// In 16-bit lanes of one vector: both modes' eight levels at once, the weighted sums
+// of the endpoint bytes by vpmaddubsw, x / 7 as (x * 9363) >> 16 and x / 5 as (x * 13108) >> 16
+// (exact for every x below 13107; the sums stay below 1789), then the block's mode's half moved
+// into the top bytes of eight 32-bit lanes.
+inline __m256i AlphaLevelWords(const uint8_t* block) {
+    uint16_t ends;
+    std::memcpy(&ends, block, 2);
+    const __m256i weights =
+        _mm256_setr_epi8(7, 0, 0, 7, 6, 1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6,   // eight levels
+                         5, 0, 0, 5, 4, 1, 3, 2, 2, 3, 1, 4, 0, 0, 0, 0);  // six, then 0 and 255
+    const __m256i add = _mm256_setr_epi16(3, 3, 3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255);
+    const __m256i mul = _mm256_setr_epi16(9363, 9363, 9363, 9363, 9363, 9363, 9363, 9363, 13108,
+                                          13108, 13108, 13108, 13108, 13108, 13108, 13108);
+    const __m256i both = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_set1_epi16(static_cast<short>(ends)), weights),
+                         add),
+        mul);
+    const int half = block[0] > block[1] ? 0 : 4;
+    const __m256i mode = _mm256_permutevar8x32_epi32(
+        both, _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), _mm256_set1_epi32(half)));
+    const __m256i top =
+        _mm256_setr_epi8(-1, -1, -1, 0, -1, -1, -1, 2, -1, -1, -1, 4, -1, -1, -1, 6, -1, -1, -1, 8,
+                         -1, -1, -1, 10, -1, -1, -1, 12, -1, -1, -1, 14);
+    return _mm256_shuffle_epi8(mode, top);
+}
+
+inline void AlphaLevels(const uint8_t* block, uint32_t (&alpha)[8]) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(alpha), AlphaLevelWords(block));
 }
 #else
+// The block's mode's levels only: its weights, adds and divisor looked up by the mode (not
+// branched on), the divide a multiply by 13108 (/5) or 9363 (/7) and a shift by 16 (exact
+// below 13107; the sums stay below 1789).
 inline __attribute__((always_inline)) void AlphaLevels(uint32_t a0, uint32_t a1,
                                                        uint32_t (&alpha)[8]) {
-    static constexpr uint16_t kW0Eight[8] = {7, 0, 6, 5, 4, 3, 2, 1};
-    static constexpr uint16_t kW1Eight[8] = {0, 7, 1, 2, 3, 4, 5, 6};
-    static constexpr uint16_t kW0Six[8] = {5, 0, 4, 3, 2, 1, 0, 0};
-    static constexpr uint16_t kW1Six[8] = {0, 5, 1, 2, 3, 4, 0, 0};
-    static constexpr uint16_t kAddSix[8] = {2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255};  // 0 and 255 last
+    static constexpr uint16_t kW0[2][8] = {{5, 0, 4, 3, 2, 1, 0, 0}, {7, 0, 6, 5, 4, 3, 2, 1}};
+    static constexpr uint16_t kW1[2][8] = {{0, 5, 1, 2, 3, 4, 0, 0}, {0, 7, 1, 2, 3, 4, 5, 6}};
+    static constexpr uint16_t kAdd[2][8] = {{2, 2, 2, 2, 2, 2, 2, 2 + 5 * 255},  // 0 and 255 last
+                                            {3, 3, 3, 3, 3, 3, 3, 3}};
+    static constexpr uint32_t kMul[2] = {13108, 9363};
     const auto x0 = static_cast<uint16_t>(a0), x1 = static_cast<uint16_t>(a1);
-    const uint32_t eight = a0 > a1 ? ~0u : 0u;
+    const int eight = a0 > a1 ? 1 : 0;
+    const uint16_t* w0 = kW0[eight];
+    const uint16_t* w1 = kW1[eight];
+    const uint16_t* add = kAdd[eight];
+    const uint32_t mul = kMul[eight];
     for (int i = 0; i < 8; ++i) {
-        const uint32_t e = static_cast<uint16_t>(kW0Eight[i] * x0 + kW1Eight[i] * x1 + 3) / 7;
-        const uint32_t s = static_cast<uint16_t>(kW0Six[i] * x0 + kW1Six[i] * x1 + kAddSix[i]) / 5;
-        alpha[i] = ((e & eight) | (s & ~eight)) << 24;
+        const auto sum = static_cast<uint16_t>(w0[i] * x0 + w1[i] * x1 + add[i]);
+        alpha[i] = ((sum * mul) >> 16) << 24;
     }
+}
+
+inline __attribute__((always_inline)) void AlphaLevels(const uint8_t* block, uint32_t (&alpha)[8]) {
+    AlphaLevels(block[0], block[1], alpha);
 }
 #endif
 
 #ifdef ENUMFORMATS_DXT_AVX2
 // The sixteen words of a whole block, eight at a time: each lane's index shifted out of the
-// block's bits and looked up with vpermd, which reads the low three bits of a lane (the colour
-// palette is repeated, so its two-bit indices need no mask).
+// block's bits and looked up with vpermd, which reads the low three bits of a lane (pal holds
+// the colour palette twice, so its two-bit indices need no mask).
 template <D3DX_SURFACEFORMAT Format>
-inline void StoreBlock(const uint8_t* block, const Dxt1Block& colour, const uint32_t (&palette)[4],
-                       const uint32_t (&alpha)[8], uint8_t* at, ptrdiff_t stride) {
-    const __m256i pal = _mm256_setr_epi32(
-        static_cast<int>(palette[0]), static_cast<int>(palette[1]), static_cast<int>(palette[2]),
-        static_cast<int>(palette[3]), static_cast<int>(palette[0]), static_cast<int>(palette[1]),
-        static_cast<int>(palette[2]), static_cast<int>(palette[3]));
-    const __m256i indices = _mm256_set1_epi32(static_cast<int>(colour.indices));
+inline void StoreBlock(const uint8_t* block, uint32_t colourIndices, __m256i pal, __m256i levels,
+                       uint8_t* at, ptrdiff_t stride) {
+    const __m256i indices = _mm256_set1_epi32(static_cast<int>(colourIndices));
     __m256i half[2] = {
         _mm256_permutevar8x32_epi32(
             pal, _mm256_srlv_epi32(indices, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14))),
@@ -102,7 +118,6 @@ inline void StoreBlock(const uint8_t* block, const Dxt1Block& colour, const uint
                 half[h], _mm256_or_si256(_mm256_slli_epi32(a, 24), _mm256_slli_epi32(a, 28)));
         }
     } else if constexpr (Format == D3DX_SF_DXT5) {
-        const __m256i levels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha));
         const __m256i triples = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
         uint64_t bits;
         std::memcpy(&bits, block, 8);
@@ -121,6 +136,85 @@ inline void StoreBlock(const uint8_t* block, const Dxt1Block& colour, const uint
                          _mm256_extracti128_si256(half[h], 1));
     }
 }
+
+inline __m256i TwicePalette(const uint32_t (&p)[4]) {
+    const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(one), one, 1);
+}
+
+// v holds channels of `bits` bits in 16-bit lanes: replicated into eight bits.
+inline __m256i Widen(__m256i v, int bits) {
+    return _mm256_or_si256(_mm256_slli_epi16(v, 8 - bits), _mm256_srli_epi16(v, 2 * bits - 8));
+}
+
+// The interpolated colours from endpoint pairs in 16-bit lanes (a in the even lane, b in the odd).
+template <D3DX_SURFACEFORMAT Format>
+inline __m256i Between(__m256i x, __m256i four) {
+    const __m256i swap = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2,
+                                          3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+    const __m256i other = _mm256_shuffle_epi8(x, swap);
+    const __m256i thirds = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_add_epi16(x, x), _mm256_add_epi16(other, _mm256_set1_epi16(1))),
+        _mm256_set1_epi16(21846));
+    if constexpr (Format != D3DX_SF_DXT1) return thirds;
+    return _mm256_blendv_epi8(_mm256_avg_epu16(x, other), thirds, four);
+}
+
+// The second halves (colour blocks) of four 16-byte blocks as 64-bit lanes.
+inline __m256i SecondHalves(const uint8_t* at) {
+    return _mm256_permute4x64_epi64(
+        _mm256_unpackhi_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32))),
+        0xD8);
+}
+
+// The colour palettes of eight whole blocks at once, in 16-bit lanes: both endpoints of a block
+// side by side (R5G6B5 widened to 8 bits by bit replication), the interpolated pair from each
+// lane and its neighbour (the lanes swapped: (2 a + b + 1) / 3 in one, (a + 2 b + 1) / 3 in the
+// other, the divide by 3 a high-half multiply by 21846, exact below 32768); for DXT1's
+// three-colour blocks (c0 <= c1) the rounded mean and transparent black. Out: the palettes of
+// blocks 0 and 2, 1 and 3, 4 and 6, 5 and 7, one block in each 128-bit lane.
+template <D3DX_SURFACEFORMAT Format>
+inline void EightPalettes(const uint8_t* blocks, __m256i (&out)[4]) {
+    __m256i lo, hi;  // the colour halves of blocks 0-3 and 4-7 as 64-bit lanes
+    if constexpr (Format == D3DX_SF_DXT1) {
+        lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks));
+        hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blocks + 32));
+    } else {
+        lo = SecondHalves(blocks);
+        hi = SecondHalves(blocks + 64);
+    }
+    // The endpoint words, blocks 0, 1, 4, 5 in the low 128-bit lane and 2, 3, 6, 7 in the high.
+    const __m256i e = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), 0x88));
+    const __m256i r = Widen(_mm256_srli_epi16(e, 11), 5);
+    const __m256i g = Widen(_mm256_and_si256(_mm256_srli_epi16(e, 5), _mm256_set1_epi16(63)), 6);
+    const __m256i b = Widen(_mm256_and_si256(e, _mm256_set1_epi16(31)), 5);
+    const __m256i four = Format == D3DX_SF_DXT1
+                             ? _mm256_cmpgt_epi32(_mm256_and_si256(e, _mm256_set1_epi32(0xFFFF)),
+                                                  _mm256_srli_epi32(e, 16))
+                             : _mm256_set1_epi32(-1);
+    const __m256i alpha = _mm256_set1_epi16(Format == D3DX_SF_DXT1 ? 0xFF00 : 0);
+    const __m256i gbEnds = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+    const __m256i arEnds = _mm256_or_si256(r, alpha);
+    // Transparent black in the second interpolated lane of a three-colour block.
+    const __m256i black =
+        _mm256_andnot_si256(four, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+    const __m256i gbMid = _mm256_andnot_si256(
+        black,
+        _mm256_or_si256(_mm256_slli_epi16(Between<Format>(g, four), 8), Between<Format>(b, four)));
+    const __m256i arMid =
+        _mm256_andnot_si256(black, _mm256_or_si256(Between<Format>(r, four), alpha));
+    // Words: per 128-bit lane, the first two blocks' (unpacklo) and the last two's (unpackhi).
+    const __m256i ends01 = _mm256_unpacklo_epi16(gbEnds, arEnds);
+    const __m256i ends45 = _mm256_unpackhi_epi16(gbEnds, arEnds);
+    const __m256i mid01 = _mm256_unpacklo_epi16(gbMid, arMid);
+    const __m256i mid45 = _mm256_unpackhi_epi16(gbMid, arMid);
+    out[0] = _mm256_unpacklo_epi64(ends01, mid01);  // blocks 0 and 2
+    out[1] = _mm256_unpackhi_epi64(ends01, mid01);  // blocks 1 and 3
+    out[2] = _mm256_unpacklo_epi64(ends45, mid45);  // blocks 4 and 6
+    out[3] = _mm256_unpackhi_epi64(ends45, mid45);  // blocks 5 and 7
+}
 #endif
 
 // One row of blocks of one format; the palettes of alpha are pre-shifted into the top byte,
@@ -129,7 +223,28 @@ template <D3DX_SURFACEFORMAT Format>
 inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, ptrdiff_t stride,
                           uint32_t rows) {
     constexpr uint32_t kBlockBytes = Format == D3DX_SF_DXT1 ? 8 : 16;
-    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += kBlockBytes) {
+    uint32_t bx = 0;
+#ifdef ENUMFORMATS_DXT_AVX2
+    if (rows == 4) {
+        for (; bx * 4 + 32 <= width; bx += 8, blocks += 8 * kBlockBytes) {
+            __m256i pairs[4];
+            EightPalettes<Format>(blocks, pairs);
+            for (uint32_t k = 0; k < 8; ++k) {
+                // Block k's palette is in pairs[(k & 1) + (k & 4) / 2], low lane for k & 2 == 0.
+                const __m256i pair = pairs[(k & 1) + (k & 4) / 2];
+                const __m256i pal = (k & 2) == 0 ? _mm256_permute4x64_epi64(pair, 0x44)
+                                                 : _mm256_permute4x64_epi64(pair, 0xEE);
+                const uint8_t* block = blocks + k * kBlockBytes;
+                uint32_t indices;
+                std::memcpy(&indices, block + kBlockBytes - 4, 4);
+                const __m256i levels =
+                    Format == D3DX_SF_DXT5 ? AlphaLevelWords(block) : _mm256_setzero_si256();
+                StoreBlock<Format>(block, indices, pal, levels, out + size_t{bx + k} * 16, stride);
+            }
+        }
+    }
+#endif
+    for (; bx * 4 < width; ++bx, blocks += kBlockBytes) {
         Dxt1Block colour;
         std::memcpy(&colour, blocks + kBlockBytes - 8, sizeof colour);
         uint32_t palette[4];
@@ -138,14 +253,16 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
         if constexpr (Format != D3DX_SF_DXT1) {
             for (uint32_t& p : palette) p &= 0xFFFFFFu;
         }
-        if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(blocks[0], blocks[1], alpha);
+        if constexpr (Format == D3DX_SF_DXT5) AlphaLevels(blocks, alpha);
         // The pixels go straight to the target: four words written into a block buffer and
         // read back sixteen bytes at a time would stall each read.
         uint8_t* at = out + size_t{bx} * 16;
         const uint32_t columns = std::min(4u, width - bx * 4);
 #ifdef ENUMFORMATS_DXT_AVX2
         if (columns == 4 && rows == 4) {
-            StoreBlock<Format>(blocks, colour, palette, alpha, at, stride);
+            StoreBlock<Format>(blocks, colour.indices, TwicePalette(palette),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha)), at,
+                               stride);
             continue;
         }
 #endif

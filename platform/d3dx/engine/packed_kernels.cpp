@@ -85,22 +85,45 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
     l.div.fits32 = l.div.fits32 && limit + l.add <= 0xFFFFFFFFu;
     l.divisor = divisor;
     l.limit = limit + l.add;
-    uint64_t odd = divisor;
-    while (odd % 2 == 0 && odd > 1) {
-        odd /= 2;
-        ++l.pre16;
-    }
-    const uint64_t zmax = l.limit >> l.pre16;
-    // floor(z * mul / 2^s) = floor(z / odd) for z <= zmax when (mul * odd - 2^s) * zmax < 2^s.
-    for (uint32_t s = 31; s >= 16 && !l.fits16 && odd > 1 && zmax < 65536; --s) {
-        const uint64_t p = uint64_t{1} << s, mul = p / odd + 1;
-        if (mul < 65536 && (mul * odd - p) * zmax < p) {
+    // The divide in 16-bit lanes. pre16 takes factors of two that the divisor and the add share,
+    // so the add passes the shift whole; the quotient by the rest, d, is a multiply: by
+    // ceil(2^s / d), exact for z <= zmax when (mul * d - 2^s) * zmax < 2^s, or by
+    // floor(2^s / d) = (2^s - e) / d of z + 1, exact when (zmax + 1) * e <= 2^s (the one is
+    // added with the add).
+    uint32_t shared = 0;
+    while (shared < 32 && (divisor >> shared) % 2 == 0 && (l.add >> shared) % 2 == 0) ++shared;
+    for (int pre = static_cast<int>(shared); pre >= 0 && !l.fits16; --pre) {
+        const uint64_t d = divisor >> pre, zmax = l.limit >> pre;
+        for (uint32_t s = 31; s >= 16 && !l.fits16 && d > 1; --s) {
+            const uint64_t p = uint64_t{1} << s, up = p / d + 1, down = p / d, e = p - down * d;
+            uint64_t mul = 0, one = 0;
+            if (zmax < 65536 && up < 65536 && (up * d - p) * zmax < p) {
+                mul = up;
+            } else if (zmax + 1 < 65536 && down < 65536 && e > 0 && (zmax + 1) * e <= p) {
+                mul = down;
+                one = 1;
+            } else {
+                continue;
+            }
+            l.pre16 = static_cast<uint32_t>(pre);
+            l.add16 = static_cast<uint32_t>((l.add >> pre) + one);
             l.mul16 = static_cast<uint32_t>(mul);
             l.shift16 = s;
             l.fits16 = true;
         }
     }
     l.to = target.shift;
+    l.bytes8 = channels[0].bits == 8 && channels[1].bits == 8 && channels[2].bits == 8 &&
+               target.bits == 8 && divisor == 1000 && l.add == 500 && l.weight[0] == 299 &&
+               l.weight[1] == 587 && l.weight[2] == 114;
+    if (l.bytes8) {
+        // 256 * (0.299, 0.587, 0.114), rounded so the weights sum to 256; the estimate misses
+        // the quotient by less than one either way (checked over every colour by the tests).
+        l.estimate[0] = 77;
+        l.estimate[1] = 150;
+        l.estimate[2] = 29;
+        l.estimateAdd = 128;
+    }
     return l;
 }
 

@@ -28,13 +28,21 @@ struct LumaPlan {
     uint64_t add = 0;
     Divider div;
     uint32_t to = 0;
-    // The same divide for vectors of 16-bit lanes: floor(sum / divisor) is
-    // ((sum >> pre16) * mul16) >> shift16 with sum >> pre16 below 2^16 and shift16 >= 16, so it
-    // is a high-half multiply and a shift (fits16 when such a form exists).
-    uint32_t pre16 = 0, shift16 = 0;
+    // The same divide for vectors of 16-bit lanes: floor((w + add) / divisor) for a weighted sum
+    // w is (((w >> pre16) + add16) * mul16) >> shift16 with every such z = (w >> pre16) + add16
+    // below 2^16 and shift16 >= 16, so it is a shift, an add, a high-half multiply and a shift
+    // (fits16 when such a form exists).
+    uint32_t pre16 = 0, add16 = 0, shift16 = 0;
     uint32_t mul16 = 0;
     bool fits16 = false;
     uint64_t divisor = 0, limit = 0;  // the exact divide it stands for, over sums up to limit
+    // For 8-bit red, green and blue into an 8-bit luminance (sum = 299 R + 587 G + 114 B + 500
+    // over 1000): an estimate (sum of estimate_c q_c + estimateAdd) >> 8 that is within one of
+    // the quotient for every colour, so the remainder sum - 1000 * estimate lies in
+    // [-1000, 2000) and a 16-bit wrapping difference gives it exactly (bytes8 when set).
+    uint16_t estimate[3] = {};
+    uint16_t estimateAdd = 0;
+    bool bytes8 = false;
 };
 
 struct PackedPlan {

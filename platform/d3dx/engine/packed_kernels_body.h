@@ -155,6 +155,55 @@ void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     }
 }
 
+// Luminance from 32-bit words with 8-bit red, green and blue in bytes 2, 1 and 0 into an 8-bit
+// luminance (and, for a two-byte target, the alpha byte or all ones above it), all in 16-bit
+// lanes: the plan's estimate (within one of the quotient), then the exact remainder
+// sum - 1000 * estimate as a wrapping 16-bit difference, which moves the estimate by one where
+// it falls outside [0, 1000). The weights are read from the plan, so they stay multiplies.
+inline bool TakesLumaWords(const PackedPlan& p) {
+    const LumaPlan& l = p.luma;
+    if (!p.hasLuma || !l.bytes8 || p.sourceBytes != 4 || l.to != 0 || l.from[0] != 16 ||
+        l.from[1] != 8 || l.from[2] != 0) {
+        return false;
+    }
+    const FieldPlan& a = p.field[3];
+    if (p.targetBytes == 1) return p.constant == 0 && a.mask == 0;
+    const bool keptAlpha = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return p.targetBytes == 2 && (keptAlpha || opaque);
+}
+
+template <int TB>
+void LumaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                  uint32_t width) {
+    const LumaPlan& l = p.luma;
+    const auto wr = static_cast<uint16_t>(l.weight[0]), wg = static_cast<uint16_t>(l.weight[1]),
+               wb = static_cast<uint16_t>(l.weight[2]), add = static_cast<uint16_t>(l.add),
+               div = static_cast<uint16_t>(l.divisor);
+    const uint16_t er = l.estimate[0], eg = l.estimate[1], eb = l.estimate[2], eadd = l.estimateAdd;
+    const auto alpha = static_cast<uint16_t>(p.field[3].mask != 0 ? 0xFF00u : 0u);
+    const auto constant = static_cast<uint16_t>(p.constant);
+    for (size_t x = 0; x < width; ++x) {
+        uint16_t lo, hi;
+        std::memcpy(&lo, in + 4 * x, 2);
+        std::memcpy(&hi, in + 4 * x + 2, 2);
+        const auto b = static_cast<uint16_t>(lo & 255), g = static_cast<uint16_t>(lo >> 8),
+                   r = static_cast<uint16_t>(hi & 255);
+        const auto guess =
+            static_cast<uint16_t>(static_cast<uint16_t>(er * r + eg * g + eb * b + eadd) >> 8);
+        const auto rem = static_cast<int16_t>(
+            static_cast<uint16_t>(wr * r + wg * g + wb * b + add - div * guess));
+        const auto lum =
+            static_cast<uint16_t>(guess + (rem >= static_cast<int16_t>(div)) - (rem < 0));
+        if constexpr (TB == 1) {
+            out[x] = static_cast<uint8_t>(lum);
+        } else {
+            const auto o = static_cast<uint16_t>((hi & alpha) | constant | lum);
+            std::memcpy(out + 2 * x, &o, 2);
+        }
+    }
+}
+
 // Kernels for fixed layouts: the widths and shifts of a table row's r, g, b, a as template
 // parameters, so every shift, mask and rescale is a constant. Each field lies within one
 // 16-bit half of its pixel: the work is done in 16-bit lanes, the halves read and written as
@@ -280,57 +329,117 @@ inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
 }
 
 #ifdef ENUMFORMATS_PACKED_AVX2
-// Luminance bytes from 32-bit pixels of byte-aligned 8-bit channels, sixteen pixels at a time:
-// the channels gathered by byte shuffles, the weighted sum as two vpmaddwd (red and green
-// paired in one lane, blue alone), the exact divide in
-// 16-bit lanes (LumaPlan's 16-bit form: a high-half multiply and a shift). The tail is LumaRow's.
-inline bool TakesLumaBytes(const PackedPlan& p) {
+// Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2: the weighted sum as two
+// vpmaddwd, one over the even bytes of each pixel (masked), one over the odd bytes (shifted
+// down), with a weight for each byte (0 for the byte that is no colour); then the exact divide in
+// 16-bit lanes (LumaPlan's 16-bit form: a shift, an add, a high-half multiply and a shift).
+inline bool TakesLumaLanes(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
-    return p.hasLuma && p.sourceBytes == 4 && p.targetBytes == 1 && p.constant == 0 &&
-           p.field[3].mask == 0 && l.to == 0 && l.fits16 && l.mask[0] == 255 && l.mask[1] == 255 &&
-           l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 && l.from[2] % 8 == 0 &&
-           l.weight[0] < 32768 && l.weight[1] < 32768 && l.weight[2] < 32768 &&
-           l.add < (uint64_t{1} << 31) && l.limit < (uint64_t{1} << 31) && l.div.fits32;
+    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.fits16 && l.mask[0] == 255 &&
+           l.mask[1] == 255 && l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 &&
+           l.from[2] % 8 == 0 && l.weight[0] < 32768 && l.weight[1] < 32768 &&
+           l.weight[2] < 32768 && l.limit < (uint64_t{1} << 31) && l.div.fits32;
 }
 
+// Into bytes (L8): no alpha.
+inline bool TakesLumaBytes(const PackedPlan& p) {
+    return TakesLumaLanes(p) && p.targetBytes == 1 && p.constant == 0 && p.field[3].mask == 0;
+}
+
+// Into 16-bit words with the luminance low (A8L8): the alpha byte of the source kept above it,
+// or all ones where the source has none.
+inline bool TakesLumaAlphaWords(const PackedPlan& p) {
+    const FieldPlan& a = p.field[3];
+    const bool kept = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return TakesLumaLanes(p) && p.targetBytes == 2 && (kept || opaque);
+}
+
+struct LumaLanes {
+    explicit LumaLanes(const LumaPlan& l) {
+        uint32_t byteWeight[4] = {0, 0, 0, 0};
+        for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
+        even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
+        odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
+        pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
+        add = _mm256_set1_epi16(static_cast<short>(l.add16));
+        mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
+        post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+    }
+    // Eight weighted sums >> pre16, in 32-bit lanes.
+    __m256i Sums(__m256i v) const {
+        const __m256i n = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)), even),
+            _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
+        return _mm256_srl_epi32(n, pre);
+    }
+    // Sixteen quotients in 16-bit lanes (of the eight pixels of v0, then the eight of v1): per
+    // 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
+    __m256i Quotients(__m256i v0, __m256i v1) const {
+        const __m256i z = _mm256_add_epi16(_mm256_packus_epi32(Sums(v0), Sums(v1)), add);
+        return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
+    }
+    __m256i Quotients(const uint8_t* at) const {
+        return Quotients(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)));
+    }
+    __m256i even, odd, add, mul;
+    __m128i pre, post;
+};
+
+// 32 pixels a step. A row that is not a whole number of steps ends with a step that overlaps the
+// one before; a row shorter than a step is LumaRow's.
 void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
-    const LumaPlan& l = p.luma;
-    // Byte shuffles that gather red and green into the two halves of a lane, and blue alone.
-    alignas(32) uint8_t rgOrder[32], bOrder[32];
-    for (int i = 0; i < 32; i += 4) {
-        const auto at = static_cast<uint8_t>(i % 16);
-        rgOrder[i] = static_cast<uint8_t>(at + l.from[0] / 8);
-        rgOrder[i + 2] = static_cast<uint8_t>(at + l.from[1] / 8);
-        bOrder[i] = static_cast<uint8_t>(at + l.from[2] / 8);
-        rgOrder[i + 1] = rgOrder[i + 3] = bOrder[i + 1] = bOrder[i + 2] = bOrder[i + 3] = 0x80;
-    }
-    const __m256i rgShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(rgOrder));
-    const __m256i bShuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(bOrder));
-    const __m256i wrg = _mm256_set1_epi32(static_cast<int>(l.weight[0] | l.weight[1] << 16));
-    const __m256i wb = _mm256_set1_epi32(static_cast<int>(l.weight[2]));
-    const __m256i add = _mm256_set1_epi32(static_cast<int>(l.add));
-    const __m256i pre = _mm256_set1_epi32(static_cast<int>(l.pre16));
-    const __m256i mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
-    const __m128i post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+    const LumaLanes lanes(p.luma);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    auto sums = [&](const uint8_t* at) {  // eight sums >> pre16, in 32-bit lanes
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-        const __m256i n = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, rgShuffle), wrg),
-                             _mm256_madd_epi16(_mm256_shuffle_epi8(v, bShuffle), wb)),
-            add);
-        return _mm256_srlv_epi32(n, pre);
+    auto step32 = [&](size_t x) {
+        const __m256i bytes =
+            _mm256_packus_epi16(lanes.Quotients(in + x * 4), lanes.Quotients(in + x * 4 + 64));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_permutevar8x32_epi32(bytes, order));
     };
-    size_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        // Per 128-bit lane: pixels 0-3 and 8-11, then 4-7 and 12-15.
-        const __m256i z = _mm256_packus_epi32(sums(in + x * 4), sums(in + x * 4 + 32));
-        const __m256i q = _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
-        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(packed));
+    auto step16 = [&](size_t x) {
+        const __m256i q = lanes.Quotients(in + x * 4);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(q, q), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(bytes));
+    };
+    if (width >= 32) {
+        size_t x = 0;
+        for (; x + 32 <= width; x += 32) step32(x);
+        if (x < width) step32(width - 32);
+    } else if (width >= 16) {
+        step16(0);
+        if (width > 16) step16(width - 16);
+    } else {
+        LumaRow<4, 1, uint32_t>(p, in, out, width);
     }
-    LumaRow<4, 1, uint32_t>(p, in + x * 4, out + x, static_cast<uint32_t>(width - x));
+}
+
+// Sixteen pixels a step: the quotients, with the top halves of the source words (alpha and red)
+// packed alike and masked to the alpha byte, or the constant. A row ends as LumaBytesRow's do.
+void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                       uint32_t width) {
+    const LumaLanes lanes(p.luma);
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(p.field[3].mask != 0 ? 0xFF00 : 0));
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(p.constant));
+    auto step16 = [&](size_t x) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4 + 32));
+        const __m256i high =
+            _mm256_packus_epi32(_mm256_srli_epi32(v0, 16), _mm256_srli_epi32(v1, 16));
+        const __m256i words = _mm256_or_si256(
+            _mm256_or_si256(lanes.Quotients(v0, v1), _mm256_and_si256(high, alpha)), constant);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
+                            _mm256_permute4x64_epi64(words, 0xD8));
+    };
+    if (width >= 16) {
+        size_t x = 0;
+        for (; x + 16 <= width; x += 16) step16(x);
+        if (x < width) step16(width - 16);
+    } else {
+        LumaRow<4, 2, uint32_t>(p, in, out, width);
+    }
 }
 #endif
 
@@ -341,7 +450,13 @@ PackedRowFn Pick(const PackedPlan& p) {
     if constexpr (SB == 4 && TB == 1) {
         if (TakesLumaBytes(p)) return LumaBytesRow;
     }
+    if constexpr (SB == 4 && TB == 2) {
+        if (TakesLumaAlphaWords(p)) return LumaAlphaWordsRow;
+    }
 #endif
+    if constexpr (SB == 4 && TB <= 2) {
+        if (TakesLumaWords(p)) return LumaWordsRow<TB>;
+    }
     if (const LayoutKernel* k = FindLayoutKernel(p)) return k->row;
     if (!p.hasLuma) {
         bool fits16 = true, same = true;

@@ -344,16 +344,18 @@ TEST(FastPaths, LumaDividesIn16BitLanesAreExactOverEverySum) {
             ++plans;
             SCOPED_TRACE(PairName(source, target));
             const LumaPlan& l = plan.luma;
-            ASSERT_LT(l.limit >> l.pre16, 65536u);
+            ASSERT_EQ(l.add % (uint64_t{1} << l.pre16), 0u) << "the add passes the shift whole";
             ASSERT_LT(l.mul16, 65536u);
             ASSERT_GE(l.shift16, 16u);
             uint64_t wrong = 0, first = 0;
-            for (uint64_t y = 0; y <= l.limit; ++y) {
-                if ((((y >> l.pre16) * l.mul16) >> l.shift16) != y / l.divisor && wrong++ == 0) {
-                    first = y;
+            for (uint64_t w = 0; w + l.add <= l.limit; ++w) {
+                const uint64_t z = (w >> l.pre16) + l.add16;
+                ASSERT_LT(z, 65536u) << "at weighted sum " << w;
+                if (((z * l.mul16) >> l.shift16) != (w + l.add) / l.divisor && wrong++ == 0) {
+                    first = w;
                 }
             }
-            EXPECT_EQ(wrong, 0u) << "first at sum " << first;
+            EXPECT_EQ(wrong, 0u) << "first at weighted sum " << first;
         }
     }
     EXPECT_GT(plans, 0) << "no plan has a 16-bit divide";
@@ -432,3 +434,85 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 }
 
 }  // namespace
+
+// Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
+// each instruction set's kernels: the exact round(0.299 R + 0.587 G + 0.114 B), alpha kept where
+// the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
+TEST(FastPaths, LuminanceOfEveryColourIsExact) {
+    constexpr uint32_t kWidth = 4096, kHeight = 4096;
+    TestSurface argb(D3DX_SF_A8R8G8B8, kWidth, kHeight);
+    std::mt19937 random(99);
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        const uint32_t v = i | (random() & 0xFF000000u);
+        std::memcpy(argb.bytes.data() + size_t{i} * 4, &v, 4);
+    }
+    for (const D3DX_SURFACEFORMAT source : {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}) {
+        for (const D3DX_SURFACEFORMAT target : {D3DX_SF_L8, D3DX_SF_A8L8}) {
+            if (source == D3DX_SF_X8R8G8B8 && target == D3DX_SF_A8L8) continue;  // alpha all ones
+            argb.view.format = source;
+            for (const KernelIsa isa : Isas()) {
+                SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +
+                             (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
+                TestSurface out(target, kWidth, kHeight);
+                ASSERT_EQ(ConvertSurfaceWithIsa(argb.view, out.view, D3DX_FT_POINT, isa), S_OK);
+                const int bytes = out.info.bitsPerPixel / 8;
+                uint64_t wrong = 0, first = 0;
+                for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+                    const uint32_t v = argb.Read(i % kWidth, i / kWidth);
+                    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                    uint32_t want = (299 * r + 587 * g + 114 * b + 500) / 1000;
+                    if (bytes == 2) want |= (v >> 24) << 8;
+                    if (out.Read(i % kWidth, i / kWidth) != want && wrong++ == 0) first = i;
+                }
+                EXPECT_EQ(wrong, 0u) << "first at RGB " << std::hex << first;
+            }
+        }
+    }
+}
+
+// Every pair of endpoint values of each colour channel (red with green and blue held equal at
+// both ends, green and blue together), each block using all four indices, in DXT1 (whose order
+// of endpoints picks three or four colours), DXT3 and DXT5, decoded by each instruction set's
+// kernel into A8R8G8B8: the same bytes as the reference. Rows of 64 blocks take the kernels'
+// eight-block steps.
+TEST(FastPaths, DecodesEveryPairOfEndpointChannels) {
+    std::vector<std::pair<uint16_t, uint16_t>> ends;
+    for (uint32_t g0 = 0; g0 < 64; ++g0) {
+        for (uint32_t g1 = 0; g1 < 64; ++g1) {
+            const uint32_t b0 = g0 % 32, b1 = (g1 + g0 / 32) % 32, r = (g0 + g1) % 32;
+            ends.emplace_back(r << 11 | g0 << 5 | b0, r << 11 | g1 << 5 | b1);
+        }
+    }
+    for (uint32_t r0 = 0; r0 < 32; ++r0) {
+        for (uint32_t r1 = 0; r1 < 32; ++r1) ends.emplace_back(r0 << 11 | 0x2AA, r1 << 11 | 0x2AA);
+    }
+    constexpr uint32_t kRowBlocks = 64;
+    const uint32_t bands = static_cast<uint32_t>(ends.size()) / kRowBlocks;
+    for (const D3DX_SURFACEFORMAT format : {D3DX_SF_DXT1, D3DX_SF_DXT3, D3DX_SF_DXT5}) {
+        TestSurface blocks(format, 4 * kRowBlocks, 4 * bands);
+        const uint32_t size = blocks.info.blockBytes;
+        std::mt19937 random(5);
+        for (size_t i = 0; i < ends.size(); ++i) {
+            uint8_t* block =
+                blocks.Row(static_cast<uint32_t>(i / kRowBlocks)) + i % kRowBlocks * size;
+            const uint64_t alpha = uint64_t{random()} << 32 | random();
+            const uint64_t colour = uint64_t{0x1B1B1B1Bu ^ (random() & 0x0F0F0F0Fu)} << 32 |
+                                    uint32_t{ends[i].second} << 16 | ends[i].first;
+            if (size == 16) std::memcpy(block, &alpha, 8);
+            std::memcpy(block + size - 8, &colour, 8);
+        }
+        TestSurface reference(D3DX_SF_A8R8G8B8, 4 * kRowBlocks, 4 * bands);
+        ASSERT_EQ(ConvertSurfaceReference(blocks.view, reference.view, D3DX_FT_POINT), S_OK);
+        for (const KernelIsa isa : Isas()) {
+            SCOPED_TRACE(std::string(blocks.info.name) +
+                         (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
+            TestSurface fast(D3DX_SF_A8R8G8B8, 4 * kRowBlocks, 4 * bands);
+            ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < fast.bytes.size(); ++i) {
+                if (fast.bytes[i] != reference.bytes[i] && differ++ == 0) first = i;
+            }
+            EXPECT_EQ(differ, 0u) << "first at byte " << first;
+        }
+    }
+}
