@@ -399,6 +399,7 @@ void PrintTable(const Collector& c) {
             const std::string row =
                 toArgb ? std::string(f.name) + "->ARGB" : "ARGB->" + std::string(f.name);
             const double ours = rate("Convert/" + row + "/ours");
+            if (ours == 0) continue;  // filtered out of this run
             const double pixman = rate("Convert/" + row + "/pixman");
             const double yuv = rate("Convert/" + row + "/libyuv");
             const double best = std::max(pixman, yuv);
@@ -421,6 +422,7 @@ void PrintTable(const Collector& c) {
                 auto it = RmsTable().find(row + names[i]);
                 rms[i] = it == RmsTable().end() ? 0 : it->second;
             }
+            if (speed[0] == 0) continue;
             const bool met = speed[0] >= speed[1] && rms[0] <= rms[2];
             std::printf("%-22s %8.1f %8.1f %8.1f %8.1f | %7.3f %7.3f %7.3f %7.3f  %s\n",
                         row.c_str() + 7, speed[0], speed[1], speed[2], speed[3], rms[0], rms[1],
@@ -429,12 +431,14 @@ void PrintTable(const Collector& c) {
     }
     for (const Format& f : kDxt) {
         const double ours = rate(std::string("Decode/") + f.name + "->ARGB/ours");
+        if (ours == 0) continue;
         std::printf("decode %-15s %8.0f  >=1000 %s\n", f.name, ours,
                     ours >= 1000 ? "met" : "NOT met");
     }
     std::printf("\n%-32s %10s\n", "other cases (Mpixel/s)", "ours");
     for (const Case& c : kCases) {
-        std::printf("%-32s %10.0f\n", c.name, rate(std::string("General/") + c.name + "/ours"));
+        const double ours = rate(std::string("General/") + c.name + "/ours");
+        if (ours > 0) std::printf("%-32s %10.0f\n", c.name, ours);
     }
 }
 
