@@ -78,22 +78,10 @@ AlphaFit RefineAlpha(const AlphaFit& fit, const int (&alpha)[16]) {
     return next.error < fit.error ? next : fit;
 }
 
-}  // namespace
-
-void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
-    const SinglePrecisionFloats singlePrecision;
-    std::memset(block.alpha, 0, sizeof block.alpha);
-    for (int i = 0; i < 16; ++i) {
-        block.alpha[i / 2] |= static_cast<uint8_t>(Quantise(pixels[i].a, 15) << (4 * (i % 2)));
-    }
-}
-
-void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
-    const SinglePrecisionFloats singlePrecision;
-    int alpha[16];
+// The alpha half of a DXT5 block from sixteen 8-bit alphas.
+void FitDxt5Alpha(const int (&alpha)[16], Dxt5Block& block) {
     int lo = 255, hi = 0, innerLo = 255, innerHi = 0;
     for (int i = 0; i < 16; ++i) {
-        alpha[i] = Quantise(pixels[i].a, 255);
         lo = std::min(lo, alpha[i]);
         hi = std::max(hi, alpha[i]);
         if (alpha[i] != 0 && alpha[i] != 255) {
@@ -116,6 +104,39 @@ void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
     uint64_t bits = 0;
     for (int i = 0; i < 16; ++i) bits |= uint64_t{best.index[i]} << (3 * i);
     for (int i = 0; i < 6; ++i) block.indices[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+}  // namespace
+
+void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
+    const SinglePrecisionFloats singlePrecision;
+    std::memset(block.alpha, 0, sizeof block.alpha);
+    for (int i = 0; i < 16; ++i) {
+        block.alpha[i / 2] |= static_cast<uint8_t>(Quantise(pixels[i].a, 15) << (4 * (i % 2)));
+    }
+}
+
+void EncodeDxt3Alpha8(const uint32_t (&argb)[16], Dxt3Block& block) {
+    std::memset(block.alpha, 0, sizeof block.alpha);
+    for (int i = 0; i < 16; ++i) {
+        // round(a * 15 / 255) = round(a / 17); a / 17 is never a half.
+        const uint32_t a = (2 * (argb[i] >> 24) + 17) / 34;
+        block.alpha[i / 2] |= static_cast<uint8_t>(a << (4 * (i % 2)));
+    }
+}
+
+void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
+    const SinglePrecisionFloats singlePrecision;
+    int alpha[16];
+    for (int i = 0; i < 16; ++i) alpha[i] = Quantise(pixels[i].a, 255);
+    FitDxt5Alpha(alpha, block);
+}
+
+void EncodeDxt5Alpha8(const uint32_t (&argb)[16], Dxt5Block& block) {
+    const SinglePrecisionFloats singlePrecision;
+    int alpha[16];
+    for (int i = 0; i < 16; ++i) alpha[i] = static_cast<int>(argb[i] >> 24);
+    FitDxt5Alpha(alpha, block);
 }
 
 void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width, Rgba* out) {
@@ -170,6 +191,35 @@ void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_
             Dxt5Block block;
             EncodeDxt5Alpha(pixels, block);
             block.color = EncodeColorBlock(pixels, false);
+            std::memcpy(blocks, &block, sizeof block);
+        }
+    }
+}
+
+void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint32_t width,
+                   bool opaque, uint8_t* blocks) {
+    const uint32_t alpha = opaque ? 0xFF000000u : 0;
+    for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
+        uint32_t argb[16];
+        for (uint32_t row = 0; row < 4; ++row) {
+            for (uint32_t col = 0; col < 4; ++col) {
+                std::memcpy(&argb[row * 4 + col], rows[row] + 4 * std::min(bx * 4 + col, width - 1),
+                            4);
+                argb[row * 4 + col] |= alpha;
+            }
+        }
+        if (info.format == D3DX_SF_DXT1) {
+            const Dxt1Block block = EncodeColorBlock8(argb, true);
+            std::memcpy(blocks, &block, sizeof block);
+        } else if (info.format == D3DX_SF_DXT3) {
+            Dxt3Block block;
+            EncodeDxt3Alpha8(argb, block);
+            block.color = EncodeColorBlock8(argb, false);
+            std::memcpy(blocks, &block, sizeof block);
+        } else {
+            Dxt5Block block;
+            EncodeDxt5Alpha8(argb, block);
+            block.color = EncodeColorBlock8(argb, false);
             std::memcpy(blocks, &block, sizeof block);
         }
     }

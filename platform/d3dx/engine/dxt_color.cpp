@@ -227,24 +227,17 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
     return bits;
 }
 
-}  // namespace
-
-Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
-    const SinglePrecisionFloats singlePrecision;
-    bool transparent[16] = {};
+// The colour half from the block's sixteen colours (0 to 255) and which of them a DXT1
+// block leaves transparent: the fit is to the others (to all sixteen when none is left).
+Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]) {
     Vec3 points[16];
     int count = 0;
     for (int i = 0; i < 16; ++i) {
-        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
-        if (!transparent[i]) {
-            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
-        }
+        if (!transparent[i]) points[count++] = colours[i];
     }
     const bool threeColours = count < 16;
     if (count == 0) {  // wholly transparent: keep the colours anyway, they cost nothing
-        for (int i = 0; i < 16; ++i) {
-            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
-        }
+        for (const Vec3& c : colours) points[count++] = c;
     }
     Fit fit = FitEndpoints(points, count, !threeColours);
 
@@ -266,6 +259,49 @@ Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
         index[i] = transparent[i] ? 3 : fit.index[next++];
     }
     return Dxt1Block{{fit.c0, fit.c1}, PackIndices(index)};
+}
+
+// An 8-bit channel k as the normalised path hands it over and EncodeColorBlock scales it:
+// float(k * (1 / 255.0f)) * 255, which is k for about half of the values and an ulp off for
+// the others. Both ways in fit the same points, so they give the same blocks.
+struct Levels {
+    float value[256];
+};
+constexpr Levels MakeLevels() {
+    Levels levels{};
+    constexpr float kInverse = 1.0f / 255;
+    for (int k = 0; k < 256; ++k) {
+        const float normalised = static_cast<float>(k) * kInverse;
+        levels.value[k] = normalised * 255;
+    }
+    return levels;
+}
+constexpr Levels kLevel8 = MakeLevels();
+
+}  // namespace
+
+Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
+    Vec3 colours[16];
+    bool transparent[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
+        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
+    }
+    return EncodeColours(colours, transparent);
+}
+
+Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
+    Vec3 colours[16];
+    bool transparent[16];
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t v = argb[i];
+        colours[i] = Vec3{kLevel8.value[(v >> 16) & 0xFF], kLevel8.value[(v >> 8) & 0xFF],
+                          kLevel8.value[v & 0xFF]};
+        transparent[i] = dxt1 && (v >> 24) < kDxt1AlphaThreshold8;
+    }
+    return EncodeColours(colours, transparent);
 }
 
 void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]) {
