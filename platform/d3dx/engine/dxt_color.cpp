@@ -188,14 +188,12 @@ bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColo
     return true;
 }
 
-// Least-squares rounds after the start. The first takes most of the gain; three more lowered
-// the RMS error of a noise picture only from 52.47 to 52.32 (smooth: 3.002 to 3.000) and cost
-// about a quarter of the time.
-constexpr int kRefinements = 1;
-
-// Refines a start by least squares while the error falls.
+// Refines a start by least squares while the error falls, for up to four rounds; after a
+// round that saved less than a tenth of the error the next would save little more. (On a
+// noise picture further rounds lowered the RMS error only from 52.47 to 52.32, for about a
+// quarter more time; a smooth ramp still takes the rounds it needs.)
 Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool fourColours) {
-    for (int round = 0; round < kRefinements && best.error > 0; ++round) {
+    for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
         if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
         uint16_t c0, c1;
@@ -203,7 +201,9 @@ Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool four
         if (c0 == best.c0 && c1 == best.c1) break;  // the same fit again
         const Fit next = Evaluate(c0, c1, soa, fourColours);
         if (next.error >= best.error) break;
+        const bool small = next.error > 0.9f * best.error;
         best = next;
+        if (small) break;
     }
     return best;
 }
