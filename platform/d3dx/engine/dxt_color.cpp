@@ -167,24 +167,36 @@ Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
 }
 
 // The endpoints minimising the squared error for fixed indices; false when the indices do
-// not separate the endpoints (all pixels on one of them).
+// not separate the endpoints (all pixels on one of them). The weights are thirds (halves for
+// three colours), so the sums over the pixels come from each index's pixel count and colour
+// sum: the weight sums are exact integers in those units, and so is the determinant.
 bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColours, Vec3& e0,
                     Vec3& e1) {
-    static constexpr float kWeight4[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-    static constexpr float kWeight3[4] = {1.0f, 0.0f, 0.5f, 0.0f};
-    const float* weight = fourColours ? kWeight4 : kWeight3;
-    float aa = 0, ab = 0, bb = 0;
-    Vec3 pa{0, 0, 0}, pb{0, 0, 0};
+    static constexpr int kWeight4[4] = {3, 0, 2, 1};  // thirds of e0
+    static constexpr int kWeight3[4] = {2, 0, 1, 0};  // halves of e0
+    const int* weight = fourColours ? kWeight4 : kWeight3;
+    const int whole = fourColours ? 3 : 2;
+    Vec3 sum[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    int n[4] = {};
     for (int i = 0; i < count; ++i) {
-        const float w = weight[fit.index[i]];
-        aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
-        pa = pa + points[i] * w;
-        pb = pb + points[i] * (1 - w);
+        const int k = fit.index[i];
+        sum[k] = sum[k] + points[i];
+        ++n[k];
     }
-    const float det = aa * bb - ab * ab;
-    if (std::fabs(det) < 1e-6f) return false;
-    e0 = (pa * bb - pb * ab) * (1.0f / det);
-    e1 = (pb * aa - pa * ab) * (1.0f / det);
+    int aa = 0, ab = 0, bb = 0;
+    Vec3 pa{0, 0, 0}, pb{0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const int w = weight[k], v = whole - w;
+        aa += n[k] * w * w, ab += n[k] * w * v, bb += n[k] * v * v;
+        pa = pa + sum[k] * static_cast<float>(w);
+        pb = pb + sum[k] * static_cast<float>(v);
+    }
+    const int det = aa * bb - ab * ab;  // >= 0
+    if (det == 0) return false;
+    // In these units e0 = whole (pa bb - pb ab) / det, e1 = whole (pb aa - pa ab) / det.
+    const float scale = static_cast<float>(whole) / static_cast<float>(det);
+    e0 = (pa * static_cast<float>(bb) - pb * static_cast<float>(ab)) * scale;
+    e1 = (pb * static_cast<float>(aa) - pa * static_cast<float>(ab)) * scale;
     return true;
 }
 
