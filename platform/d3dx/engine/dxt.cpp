@@ -208,12 +208,16 @@ void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint
     for (uint32_t bx = 0; bx * 4 < width; ++bx, blocks += info.blockBytes) {
         uint32_t argb[16];
         for (uint32_t row = 0; row < 4; ++row) {
+            if (bx * 4 + 4 <= width) {
+                std::memcpy(&argb[row * 4], rows[row] + 16 * bx, 16);
+                continue;
+            }
             for (uint32_t col = 0; col < 4; ++col) {
                 std::memcpy(&argb[row * 4 + col], rows[row] + 4 * std::min(bx * 4 + col, width - 1),
                             4);
-                argb[row * 4 + col] |= alpha;
             }
         }
+        for (uint32_t& v : argb) v |= alpha;
         if (info.format == D3DX_SF_DXT1) {
             const Dxt1Block block = EncodeColorBlock8(argb, true);
             std::memcpy(blocks, &block, sizeof block);

@@ -247,15 +247,19 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
 // The colour half from the block's sixteen colours (0 to 255) and which of them a DXT1
 // block leaves transparent: the fit is to the others (to all sixteen when none is left).
 Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]) {
-    Vec3 points[16];
     int count = 0;
-    for (int i = 0; i < 16; ++i) {
-        if (!transparent[i]) points[count++] = colours[i];
-    }
+    for (const bool t : transparent) count += t ? 0 : 1;
     const bool threeColours = count < 16;
-    if (count == 0) {  // wholly transparent: keep the colours anyway, they cost nothing
-        for (const Vec3& c : colours) points[count++] = c;
+    Vec3 opaque[16];
+    const Vec3* points = colours;  // all sixteen, or none transparent
+    if (count != 0 && count != 16) {
+        for (int i = 0, next = 0; i < 16; ++i) {
+            if (!transparent[i]) opaque[next++] = colours[i];
+        }
+        points = opaque;
     }
+    // A wholly transparent block keeps its colours anyway; they cost nothing.
+    if (count == 0) count = 16;
     Fit fit = FitEndpoints(points, count, !threeColours);
 
     // Order the endpoints for the mode: four colours need c0 > c1, three need c0 <= c1.
