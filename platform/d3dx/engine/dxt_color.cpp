@@ -14,13 +14,15 @@
 
 namespace {
 
+// A colour or direction; the fourth lane (always 0) lets the compiler use one vector
+// instruction per operation.
 struct Vec3 {
-    float x, y, z;
+    float x, y, z, unused = 0;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.unused + b.unused}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.unused - b.unused}; }
+Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s, a.unused * s}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The palette of two endpoints in 8 bits per channel; entries are rounded to nearest.
