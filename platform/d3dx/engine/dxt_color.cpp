@@ -3,9 +3,9 @@
 //
 // The encoder works in 8-bit RGB space. It starts from the extremes of the colours along
 // their principal axis (the covariance matrix's dominant eigenvector, by power iteration),
-// then alternates two steps while the error falls: give each pixel the nearest palette
-// entry, and solve for the endpoints that minimise the squared error of those assignments
-// (least squares). The error is always measured against the palette of the quantised
+// then alternates two steps while the error falls markedly (see Refine): give each pixel the
+// nearest palette entry, and solve for the endpoints that minimise the squared error of those
+// assignments (least squares). The error is always measured against the palette of the quantised
 // endpoints, exactly as the decoder will see it.
 #include <algorithm>
 #include <cmath>
