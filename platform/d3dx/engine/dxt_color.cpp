@@ -284,23 +284,6 @@ Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]
     return Dxt1Block{{fit.c0, fit.c1}, PackIndices(index)};
 }
 
-// An 8-bit channel k as the normalised path hands it over and EncodeColorBlock scales it:
-// float(k * (1 / 255.0f)) * 255, which is k for about half of the values and an ulp off for
-// the others. Both ways in fit the same points, so they give the same blocks.
-struct Levels {
-    float value[256];
-};
-constexpr Levels MakeLevels() {
-    Levels levels{};
-    constexpr float kInverse = 1.0f / 255;
-    for (int k = 0; k < 256; ++k) {
-        const float normalised = static_cast<float>(k) * kInverse;
-        levels.value[k] = normalised * 255;
-    }
-    return levels;
-}
-constexpr Levels kLevel8 = MakeLevels();
-
 }  // namespace
 
 Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
@@ -320,8 +303,12 @@ Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
     bool transparent[16];
     for (int i = 0; i < 16; ++i) {
         const uint32_t v = argb[i];
-        colours[i] = Vec3{kLevel8.value[(v >> 16) & 0xFF], kLevel8.value[(v >> 8) & 0xFF],
-                          kLevel8.value[v & 0xFF]};
+        // Channel k as the normalised path hands it over, k * (1 / 255.0f), and as
+        // EncodeColorBlock scales it: k for about half of the values and an ulp off for the
+        // others. Both ways in fit the same points, so they give the same blocks.
+        const Vec3 k{static_cast<float>((v >> 16) & 0xFF), static_cast<float>((v >> 8) & 0xFF),
+                     static_cast<float>(v & 0xFF)};
+        colours[i] = k * (1.0f / 255) * 255.0f;
         transparent[i] = dxt1 && (v >> 24) < kDxt1AlphaThreshold8;
     }
     return EncodeColours(colours, transparent);
