@@ -97,10 +97,11 @@ void FitDxt5Alpha(const int16_t (&alpha)[16], Dxt5Block& block) {
         }
     }
     // Eight values spanning the range, or six spanning the values between 0 and 255 (which
-    // that mode has exactly); the better one wins.
+    // that mode has exactly); the better one wins. Without a 0 or a 255 in the block the six
+    // would span the same range as the eight, more coarsely: that try is left out.
     AlphaFit best = EvaluateAlpha(hi, lo, alpha);
     if (hi > lo) best = RefineAlpha(best, alpha);
-    if (best.error > 0) {  // an exact fit cannot be beaten
+    if (best.error > 0 && (lo == 0 || hi == 255)) {  // an exact fit cannot be beaten
         if (innerLo > innerHi) innerLo = innerHi = 0;
         const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);
         if (six.error < best.error) best = six;
