@@ -68,7 +68,7 @@ void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]);
 void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block);
 void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block);
 // The same codecs for 8-bit A8R8G8B8 words (pixel i of the block is argb[i]): the blocks the
-// functions above give for the normalised values k / 255 of the same pixels.
+// functions above give for the same pixels unpacked as the general path does, k * (1 / 255.0f).
 Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1);
 void EncodeDxt3Alpha8(const uint32_t (&argb)[16], Dxt3Block& block);
 void EncodeDxt5Alpha8(const uint32_t (&argb)[16], Dxt5Block& block);
