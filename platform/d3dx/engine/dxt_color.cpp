@@ -252,7 +252,7 @@ Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]
     int count = 0;
     for (const bool t : transparent) count += t ? 0 : 1;
     const bool threeColours = count < 16;
-    Vec3 opaque[16];
+    Vec3 opaque[16] = {};
     const Vec3* points = colours;  // all sixteen, or none transparent
     if (count != 0 && count != 16) {
         for (int i = 0, next = 0; i < 16; ++i) {
