@@ -34,8 +34,9 @@ struct Dxt5Block {
 };
 static_assert(sizeof(Dxt5Block) == 16, "a DXT5 block is 16 bytes");
 
-// Pixels whose alpha is below this are transparent in a DXT1 block.
+// Pixels whose alpha is below this are transparent in a DXT1 block (in 8 bits: 0 to 127).
 constexpr float kDxt1AlphaThreshold = 0.5f;
+constexpr uint32_t kDxt1AlphaThreshold8 = 128;
 
 // The encoders work in single-precision floats. An x87 unit (the 32-bit build) computes in
 // its own wider precision; while one of these lives, its precision control is set to single,
@@ -66,12 +67,21 @@ Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1);
 void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]);
 void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block);
 void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block);
+// The same codecs for 8-bit A8R8G8B8 words (pixel i of the block is argb[i]): the blocks the
+// functions above give for the same pixels unpacked as the general path does, k * (1 / 255.0f).
+Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1);
+void EncodeDxt3Alpha8(const uint32_t (&argb)[16], Dxt3Block& block);
+void EncodeDxt5Alpha8(const uint32_t (&argb)[16], Dxt5Block& block);
 
 // Reads one row of blocks into four rows of width pixels (out[row * width + x]).
 void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width, Rgba* out);
 // Writes one row of blocks from four rows of width pixels; a partial block repeats the last
 // column (the caller repeats the last row).
 void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_t* blocks);
+// The same from four rows of width A8R8G8B8 words (rows[r], not necessarily distinct); opaque
+// takes every alpha as 255 (an X8R8G8B8 source).
+void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint32_t width,
+                   bool opaque, uint8_t* blocks);
 
 // Reads one row of blocks into the first `rows` (1 to 4) of its rows of width A8R8G8B8 words,
 // row r at out + r * stride: the same values DecodeDxtRow gives, in 8-bit integers.

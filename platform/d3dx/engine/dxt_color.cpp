@@ -3,9 +3,9 @@
 //
 // The encoder works in 8-bit RGB space. It starts from the extremes of the colours along
 // their principal axis (the covariance matrix's dominant eigenvector, by power iteration),
-// then alternates two steps while the error falls: give each pixel the nearest palette
-// entry, and solve for the endpoints that minimise the squared error of those assignments
-// (least squares). The error is always measured against the palette of the quantised
+// then alternates two steps while the error falls markedly (see Refine): give each pixel the
+// nearest palette entry, and solve for the endpoints that minimise the squared error of those
+// assignments (least squares). The error is always measured against the palette of the quantised
 // endpoints, exactly as the decoder will see it.
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,15 @@
 
 namespace {
 
+// A colour or direction; the fourth lane (always 0) lets the compiler use one vector
+// instruction per operation.
 struct Vec3 {
-    float x, y, z;
+    float x, y, z, unused = 0;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.unused + b.unused}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.unused - b.unused}; }
+Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s, a.unused * s}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The palette of two endpoints in 8 bits per channel; entries are rounded to nearest.
@@ -167,28 +169,43 @@ Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
 }
 
 // The endpoints minimising the squared error for fixed indices; false when the indices do
-// not separate the endpoints (all pixels on one of them).
+// not separate the endpoints (all pixels on one of them). The weights are thirds (halves for
+// three colours), so the sums over the pixels come from each index's pixel count and colour
+// sum: the weight sums are exact integers in those units, and so is the determinant.
 bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColours, Vec3& e0,
                     Vec3& e1) {
-    static constexpr float kWeight4[4] = {1.0f, 0.0f, 2.0f / 3.0f, 1.0f / 3.0f};
-    static constexpr float kWeight3[4] = {1.0f, 0.0f, 0.5f, 0.0f};
-    const float* weight = fourColours ? kWeight4 : kWeight3;
-    float aa = 0, ab = 0, bb = 0;
-    Vec3 pa{0, 0, 0}, pb{0, 0, 0};
+    static constexpr int kWeight4[4] = {3, 0, 2, 1};  // thirds of e0
+    static constexpr int kWeight3[4] = {2, 0, 1, 0};  // halves of e0
+    const int* weight = fourColours ? kWeight4 : kWeight3;
+    const int whole = fourColours ? 3 : 2;
+    Vec3 sum[4] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    int n[4] = {};
     for (int i = 0; i < count; ++i) {
-        const float w = weight[fit.index[i]];
-        aa += w * w, ab += w * (1 - w), bb += (1 - w) * (1 - w);
-        pa = pa + points[i] * w;
-        pb = pb + points[i] * (1 - w);
+        const int k = fit.index[i];
+        sum[k] = sum[k] + points[i];
+        ++n[k];
     }
-    const float det = aa * bb - ab * ab;
-    if (std::fabs(det) < 1e-6f) return false;
-    e0 = (pa * bb - pb * ab) * (1.0f / det);
-    e1 = (pb * aa - pa * ab) * (1.0f / det);
+    int aa = 0, ab = 0, bb = 0;
+    Vec3 pa{0, 0, 0}, pb{0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        const int w = weight[k], v = whole - w;
+        aa += n[k] * w * w, ab += n[k] * w * v, bb += n[k] * v * v;
+        pa = pa + sum[k] * static_cast<float>(w);
+        pb = pb + sum[k] * static_cast<float>(v);
+    }
+    const int det = aa * bb - ab * ab;  // >= 0
+    if (det == 0) return false;
+    // In these units e0 = whole (pa bb - pb ab) / det, e1 = whole (pb aa - pa ab) / det.
+    const float scale = static_cast<float>(whole) / static_cast<float>(det);
+    e0 = (pa * static_cast<float>(bb) - pb * static_cast<float>(ab)) * scale;
+    e1 = (pb * static_cast<float>(aa) - pa * static_cast<float>(ab)) * scale;
     return true;
 }
 
-// Refines a start by least squares while the error falls.
+// Refines a start by least squares while the error falls, for up to four rounds; after a
+// round that saved less than a tenth of the error the next would save little more. (On a
+// noise picture further rounds lowered the RMS error only from 52.47 to 52.32, for about a
+// quarter more time; a smooth ramp still takes the rounds it needs.)
 Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool fourColours) {
     for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
@@ -198,7 +215,9 @@ Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool four
         if (c0 == best.c0 && c1 == best.c1) break;  // the same fit again
         const Fit next = Evaluate(c0, c1, soa, fourColours);
         if (next.error >= best.error) break;
+        const bool small = next.error > 0.9f * best.error;
         best = next;
+        if (small) break;
     }
     return best;
 }
@@ -227,25 +246,22 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
     return bits;
 }
 
-}  // namespace
-
-Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
-    const SinglePrecisionFloats singlePrecision;
-    bool transparent[16] = {};
-    Vec3 points[16];
+// The colour half from the block's sixteen colours (0 to 255) and which of them a DXT1
+// block leaves transparent: the fit is to the others (to all sixteen when none is left).
+Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]) {
     int count = 0;
-    for (int i = 0; i < 16; ++i) {
-        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
-        if (!transparent[i]) {
-            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
-        }
-    }
+    for (const bool t : transparent) count += t ? 0 : 1;
     const bool threeColours = count < 16;
-    if (count == 0) {  // wholly transparent: keep the colours anyway, they cost nothing
-        for (int i = 0; i < 16; ++i) {
-            points[count++] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
+    Vec3 opaque[16] = {};
+    const Vec3* points = colours;  // all sixteen, or none transparent
+    if (count != 0 && count != 16) {
+        for (int i = 0, next = 0; i < 16; ++i) {
+            if (!transparent[i]) opaque[next++] = colours[i];
         }
+        points = opaque;
     }
+    // A wholly transparent block keeps its colours anyway; they cost nothing.
+    if (count == 0) count = 16;
     Fit fit = FitEndpoints(points, count, !threeColours);
 
     // Order the endpoints for the mode: four colours need c0 > c1, three need c0 <= c1.
@@ -266,6 +282,36 @@ Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
         index[i] = transparent[i] ? 3 : fit.index[next++];
     }
     return Dxt1Block{{fit.c0, fit.c1}, PackIndices(index)};
+}
+
+}  // namespace
+
+Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
+    Vec3 colours[16];
+    bool transparent[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
+        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
+    }
+    return EncodeColours(colours, transparent);
+}
+
+Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
+    const SinglePrecisionFloats singlePrecision;
+    Vec3 colours[16];
+    bool transparent[16];
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t v = argb[i];
+        // Channel k as the normalised path hands it over, k * (1 / 255.0f), and as
+        // EncodeColorBlock scales it: k for about half of the values and an ulp off for the
+        // others. Both ways in fit the same points, so they give the same blocks.
+        const Vec3 k{static_cast<float>((v >> 16) & 0xFF), static_cast<float>((v >> 8) & 0xFF),
+                     static_cast<float>(v & 0xFF)};
+        colours[i] = k * (1.0f / 255) * 255.0f;
+        transparent[i] = dxt1 && (v >> 24) < kDxt1AlphaThreshold8;
+    }
+    return EncodeColours(colours, transparent);
 }
 
 void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Kernel { Packed, DxtToPacked, WordsToYuv, YuvToWords };
+enum class Kernel { Packed, DxtToPacked, WordsToDxt, WordsToYuv, YuvToWords };
 
 bool PackedToPacked(const FormatInfo& s, const FormatInfo& t) {
     return IsPackedKernelFormat(s) && IsPackedKernelFormat(t);
@@ -20,6 +20,9 @@ bool DxtToPacked(const FormatInfo& s, const FormatInfo& t) {
     return s.kind == FormatKind::Dxt && IsPackedKernelFormat(t);
 }
 
+bool WordsToDxt(const FormatInfo& s, const FormatInfo& t) {
+    return IsArgbWordFormat(s) && t.kind == FormatKind::Dxt;
+}
 bool WordsToYuv(const FormatInfo& s, const FormatInfo& t) {
     return IsArgbWordFormat(s) && t.kind == FormatKind::Yuv;
 }
@@ -43,6 +46,7 @@ constexpr KernelRow kKernels[] = {
 //   kernel               name             source                     target
     {Kernel::Packed,      "packed",        PackedToPacked},        // RGB, alpha, luminance  RGB, alpha, luminance
     {Kernel::DxtToPacked, "dxt_to_packed", DxtToPacked},           // DXT1, DXT3, DXT5       RGB, alpha, luminance
+    {Kernel::WordsToDxt,  "words_to_dxt",  WordsToDxt},            // A8R8G8B8, X8R8G8B8     DXT1, DXT3, DXT5
     {Kernel::WordsToYuv,  "words_to_yuv",  WordsToYuv},            // A8R8G8B8, X8R8G8B8     YUY2, UYVY
     {Kernel::YuvToWords,  "yuv_to_words",  YuvToWords},            // YUY2, UYVY             A8R8G8B8, X8R8G8B8
 };
@@ -123,6 +127,21 @@ void RunDxt(const SurfaceView& source, const FormatInfo& sourceInfo, const Surfa
     }
 }
 
+// Encodes each band of four target rows straight from the source words; the rows below the
+// last row of a partial band repeat it.
+void RunWordsToDxt(const SurfaceView& source, const FormatInfo& sourceInfo,
+                   const SurfaceView& target, const FormatInfo& targetInfo,
+                   const uint32_t* sourceRow) {
+    for (uint32_t y = 0; y < target.height; y += 4) {
+        const uint8_t* rows[4];
+        for (uint32_t r = 0; r < 4; ++r) {
+            rows[r] = RowOf(source, sourceRow[std::min(y + r, target.height - 1)]);
+        }
+        EncodeDxtRow8(targetInfo, rows, target.width, sourceInfo.a.bits == 0,
+                      RowOf(target, y / 4, 0));
+    }
+}
+
 void RunYuv(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
             const FormatInfo& targetInfo, const uint32_t* sourceRow, KernelIsa isa) {
     const uint32_t alpha = targetInfo.a.bits != 0 ? 0xFF000000u : 0;
@@ -154,6 +173,9 @@ bool ConvertFast(const SurfaceView& source, const FormatInfo& sourceInfo, const 
             break;
         case Kernel::DxtToPacked:
             RunDxt(source, sourceInfo, target, targetInfo, sourceRow, isa);
+            break;
+        case Kernel::WordsToDxt:
+            RunWordsToDxt(source, sourceInfo, target, targetInfo, sourceRow);
             break;
         case Kernel::WordsToYuv:
         case Kernel::YuvToWords:

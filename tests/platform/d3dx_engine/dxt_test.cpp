@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/d3dx/engine/dxt.h"
@@ -254,6 +255,66 @@ TEST(Dxt, FittedEndpointsBeatTheBoundingBox) {
         EXPECT_EQ(SquaredError(dxt5, pixels), error) << "the colour half is the same codec";
     }
     EXPECT_LT(fitted, 0.8 * corners);
+}
+
+// A 256x256 picture: smooth ramps with a little grain, or noise in every channel (alpha too).
+std::vector<uint32_t> QualityPicture(bool noise) {
+    std::vector<uint32_t> pixels;
+    uint32_t seed = 1;
+    for (uint32_t y = 0; y < 256; ++y) {
+        for (uint32_t x = 0; x < 256; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            uint32_t r = seed >> 24, g = (seed >> 16) & 0xFF, b = (seed >> 8) & 0xFF,
+                     a = (seed * 2654435761u) >> 24;
+            if (!noise) {
+                const uint32_t grain = (seed >> 24) & 15;
+                r = (x + grain) & 0xFF, g = (y + grain) & 0xFF, b = ((x + y) / 2) & 0xFF;
+                a = 255 - x;
+            }
+            pixels.push_back(a << 24 | r << 16 | g << 8 | b);
+        }
+    }
+    return pixels;
+}
+
+// The RMS error per channel (DXT1: colour only, of an opaque picture) of whole pictures
+// encoded and decoded again, against bounds the encoder meets with little room: a search
+// that gives up quality shows here (a lower error is welcome; then tighten the bound).
+TEST(Dxt, RmsErrorOfWholePicturesStaysWithinItsBounds) {
+    const struct Case {
+        D3DX_SURFACEFORMAT format;
+        bool noise;
+        double bound;
+    } cases[] = {
+        {D3DX_SF_DXT1, false, 3.14}, {D3DX_SF_DXT1, true, 52.60}, {D3DX_SF_DXT3, false, 3.66},
+        {D3DX_SF_DXT3, true, 45.65}, {D3DX_SF_DXT5, false, 2.72}, {D3DX_SF_DXT5, true, 45.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << FindFormat(c.format)->name << (c.noise ? ", noise" : ", smooth"));
+        std::vector<uint32_t> pixels = QualityPicture(c.noise);
+        const bool dxt1 = c.format == D3DX_SF_DXT1;
+        if (dxt1) {
+            for (uint32_t& p : pixels) p |= 0xFF000000u;
+        }
+        TestSurface source(D3DX_SF_A8R8G8B8, 256, 256), blocks(c.format, 256, 256),
+            back(D3DX_SF_A8R8G8B8, 256, 256);
+        for (uint32_t i = 0; i < pixels.size(); ++i) source.Write(i % 256, i / 256, pixels[i]);
+        ASSERT_EQ(ConvertSurface(source.view, blocks.view, D3DX_FT_POINT), S_OK);
+        ASSERT_EQ(ConvertSurface(blocks.view, back.view, D3DX_FT_POINT), S_OK);
+        double sum = 0;
+        for (uint32_t i = 0; i < pixels.size(); ++i) {
+            const uint32_t got = back.Read(i % 256, i / 256);
+            for (int ch = dxt1 ? 1 : 0; ch < 4; ++ch) {
+                const int d = ChannelOf(got, ch) - ChannelOf(pixels[i], ch);
+                sum += d * d;
+            }
+        }
+        const double rms = std::sqrt(sum / (pixels.size() * (dxt1 ? 3.0 : 4.0)));
+        std::printf("  %s, %s: RMS %.4f\n", FindFormat(c.format)->name,
+                    c.noise ? "noise" : "smooth", rms);
+        EXPECT_LE(rms, c.bound);
+    }
 }
 
 }  // namespace

@@ -329,6 +329,7 @@ void CheckKernel(const char* kernel) {
 
 TEST(FastPaths, PackedAgreesWithTheReference) { CheckKernel("packed"); }
 TEST(FastPaths, DxtToPackedAgreesWithTheReference) { CheckKernel("dxt_to_packed"); }
+TEST(FastPaths, WordsToDxtAgreesWithTheReference) { CheckKernel("words_to_dxt"); }
 TEST(FastPaths, WordsToYuvAgreesWithTheReference) { CheckKernel("words_to_yuv"); }
 TEST(FastPaths, YuvToWordsAgreesWithTheReference) { CheckKernel("yuv_to_words"); }
 
