@@ -103,7 +103,7 @@ Points ToPoints(const Vec3* points, int count) {
 }
 
 // Gives each pixel its nearest palette entry (the first of equals) and sums the squared
-// errors in pixel order; the same float operations as a per-pixel loop, so the same result.
+// errors as a tree (four lanes of four), so the sum is no chain of sixteen additions.
 template <int Colours, int Fixed>
 Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
     const int count = Fixed != 0 ? Fixed : p.count;
@@ -130,7 +130,12 @@ Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
     fit.c0 = c0;
     fit.c1 = c1;
     for (int i = 0; i < 16; ++i) fit.index[i] = index[i];
-    for (int i = 0; i < count; ++i) fit.error += error[i];
+    for (int i = count; i < 16; ++i) error[i] = 0;
+    float lane[4];
+    for (int j = 0; j < 4; ++j) {
+        lane[j] = (error[j] + error[j + 4]) + (error[j + 8] + error[j + 12]);
+    }
+    fit.error = (lane[0] + lane[1]) + (lane[2] + lane[3]);
     return fit;
 }
 
