@@ -160,24 +160,22 @@ Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
     Vec3 axis = c[0] >= c[3] && c[0] >= c[5] ? Vec3{c[0], c[1], c[2]}
                 : c[3] >= c[5]               ? Vec3{c[1], c[3], c[4]}
                                              : Vec3{c[2], c[4], c[5]};
-    // Eight steps of power iteration at once: C^8 by three squarings, each of a matrix scaled
-    // by its trace to keep the numbers in range (only the direction matters).
-    float m[6] = {c[0], c[1], c[2], c[3], c[4], c[5]};
+    // Eight steps of power iteration at once: C^8 by three squarings of C scaled by its trace.
+    // The scaled eigenvalues sum to 1, so the largest stays at least (1/3)^8 = 1.5e-4 through
+    // the squarings and the numbers need no rescaling on the way.
+    const float trace = c[0] + c[3] + c[5];
+    if (trace < 1e-6f) return Vec3{0, 0, 0};
+    const float s = 1.0f / trace;
+    float m[6] = {c[0] * s, c[1] * s, c[2] * s, c[3] * s, c[4] * s, c[5] * s};
     for (int i = 0; i < 3; ++i) {
-        const float trace = m[0] + m[3] + m[5];
-        if (trace < 1e-6f) return Vec3{0, 0, 0};
-        const float s = 1.0f / trace;
-        const float a = m[0] * s, b = m[1] * s, cc = m[2] * s, d = m[3] * s, e = m[4] * s,
-                    f = m[5] * s;
+        const float a = m[0], b = m[1], cc = m[2], d = m[3], e = m[4], f = m[5];
         m[0] = a * a + b * b + cc * cc, m[1] = a * b + b * d + cc * e,
         m[2] = a * cc + b * e + cc * f;
         m[3] = b * b + d * d + e * e, m[4] = b * cc + d * e + e * f, m[5] = cc * cc + e * e + f * f;
     }
-    axis = Vec3{m[0] * axis.x + m[1] * axis.y + m[2] * axis.z,
+    return Vec3{m[0] * axis.x + m[1] * axis.y + m[2] * axis.z,
                 m[1] * axis.x + m[3] * axis.y + m[4] * axis.z,
                 m[2] * axis.x + m[4] * axis.y + m[5] * axis.z};
-    const float length = std::sqrt(Dot(axis, axis));
-    return length < 1e-6f ? Vec3{0, 0, 0} : axis * (1.0f / length);
 }
 
 // The endpoints minimising the squared error for fixed indices; false when the indices do
@@ -252,8 +250,11 @@ Fit FitEndpoints(const Vec3* points, int count, bool fourColours) {
         low = std::min(low, t);
         high = std::max(high, t);
     }
+    // The axis is not normalised: the extremes along it are t / |axis| units from the mean.
+    const float lengthSquared = Dot(axis, axis);
+    const float unit = lengthSquared > 1e-30f ? 1.0f / lengthSquared : 0.0f;
     uint16_t c0, c1;
-    Quantise565(mean + axis * high, mean + axis * low, c0, c1);
+    Quantise565(mean + axis * (high * unit), mean + axis * (low * unit), c0, c1);
     const Points soa = ToPoints<Fixed>(points, count);
     return Refine<Fixed>(Evaluate<Fixed>(c0, c1, soa, fourColours), points, soa, count,
                          fourColours);
