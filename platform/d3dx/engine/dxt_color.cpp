@@ -66,11 +66,12 @@ Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
 // vector instructions.
 void Quantise565(Vec3 a, Vec3 b, uint16_t& qa, uint16_t& qb) {
     const float v[8] = {a.x, a.y, a.z, b.x, b.y, b.z, 0, 0};
-    static constexpr float kMax[8] = {31, 63, 31, 31, 63, 31, 31, 31};
+    // Levels per 8-bit step; a multiply, not a divide, keeps the divider off the critical path.
+    static constexpr float kScale[8] = {31 / 255.0f, 63 / 255.0f, 31 / 255.0f, 31 / 255.0f,
+                                        63 / 255.0f, 31 / 255.0f, 31 / 255.0f, 31 / 255.0f};
     int q[8];
     for (int i = 0; i < 8; ++i) {
-        q[i] = static_cast<int>(
-            RoundToNearest(std::min(std::max(v[i], 0.0f), 255.0f) * kMax[i] / 255.0f));
+        q[i] = static_cast<int>(RoundToNearest(std::min(std::max(v[i], 0.0f), 255.0f) * kScale[i]));
     }
     qa = static_cast<uint16_t>(q[0] << 11 | q[1] << 5 | q[2]);
     qb = static_cast<uint16_t>(q[3] << 11 | q[4] << 5 | q[5]);
