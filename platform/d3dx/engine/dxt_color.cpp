@@ -23,6 +23,7 @@ struct Vec3 {
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.unused + b.unused}; }
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.unused - b.unused}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s, a.unused * s}; }
+Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.unused * b.unused}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The palette of two endpoints in 8 bits per channel; entries are rounded to nearest.
@@ -62,19 +63,21 @@ Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
     return p;
 }
 
-// Two colours to R5G6B5, rounded to nearest; both at once, so the six divides can share
-// vector instructions.
-void Quantise565(Vec3 a, Vec3 b, uint16_t& qa, uint16_t& qb) {
-    const float v[8] = {a.x, a.y, a.z, b.x, b.y, b.z, 0, 0};
+// A colour to R5G6B5, rounded to nearest. The lanes stay in one register (a copy through
+// memory into a wider array cost a store-forwarding stall per call).
+uint16_t Quantise565(Vec3 v) {
     // Levels per 8-bit step; a multiply, not a divide, keeps the divider off the critical path.
-    static constexpr float kScale[8] = {31 / 255.0f, 63 / 255.0f, 31 / 255.0f, 31 / 255.0f,
-                                        63 / 255.0f, 31 / 255.0f, 31 / 255.0f, 31 / 255.0f};
-    int q[8];
-    for (int i = 0; i < 8; ++i) {
-        q[i] = static_cast<int>(RoundToNearest(std::min(std::max(v[i], 0.0f), 255.0f) * kScale[i]));
-    }
-    qa = static_cast<uint16_t>(q[0] << 11 | q[1] << 5 | q[2]);
-    qb = static_cast<uint16_t>(q[3] << 11 | q[4] << 5 | q[5]);
+    const Vec3 scale{31 / 255.0f, 63 / 255.0f, 31 / 255.0f};
+    const Vec3 clamped{std::min(std::max(v.x, 0.0f), 255.0f), std::min(std::max(v.y, 0.0f), 255.0f),
+                       std::min(std::max(v.z, 0.0f), 255.0f)};
+    const Vec3 level = clamped * scale;
+    return static_cast<uint16_t>(RoundToNearest(level.x) << 11 | RoundToNearest(level.y) << 5 |
+                                 RoundToNearest(level.z));
+}
+
+void Quantise565(Vec3 a, Vec3 b, uint16_t& qa, uint16_t& qb) {
+    qa = Quantise565(a);
+    qb = Quantise565(b);
 }
 
 // Endpoints with the indices of the fitted pixels and their squared error.
