@@ -96,11 +96,15 @@ void FitDxt5Alpha(const int16_t (&alpha)[16], Dxt5Block& block) {
             innerHi = std::max(innerHi, a);
         }
     }
+    if (hi == lo) {  // one alpha: both endpoints on it, every index 0 (exact)
+        block.alpha[0] = block.alpha[1] = static_cast<uint8_t>(hi);
+        std::memset(block.indices, 0, sizeof block.indices);
+        return;
+    }
     // Eight values spanning the range, or six spanning the values between 0 and 255 (which
     // that mode has exactly); the better one wins. Without a 0 or a 255 in the block the six
     // would span the same range as the eight, more coarsely: that try is left out.
-    AlphaFit best = EvaluateAlpha(hi, lo, alpha);
-    if (hi > lo) best = RefineAlpha(best, alpha);
+    AlphaFit best = RefineAlpha(EvaluateAlpha(hi, lo, alpha), alpha);
     if (best.error > 0 && (lo == 0 || hi == 255)) {  // an exact fit cannot be beaten
         if (innerLo > innerHi) innerLo = innerHi = 0;
         const AlphaFit six = EvaluateAlpha(innerLo, innerHi, alpha);

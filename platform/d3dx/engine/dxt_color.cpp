@@ -23,6 +23,7 @@ struct Vec3 {
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.unused + b.unused}; }
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.unused - b.unused}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s, a.unused * s}; }
+Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.unused * b.unused}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The palette of two endpoints in 8 bits per channel; entries are rounded to nearest.
@@ -62,18 +63,21 @@ Palette MakePalette(uint16_t c0, uint16_t c1, bool fourColours) {
     return p;
 }
 
-// Two colours to R5G6B5, rounded to nearest; both at once, so the six divides can share
-// vector instructions.
+// A colour to R5G6B5, rounded to nearest. The lanes stay in one register (a copy through
+// memory into a wider array cost a store-forwarding stall per call).
+uint16_t Quantise565(Vec3 v) {
+    // Levels per 8-bit step; a multiply, not a divide, keeps the divider off the critical path.
+    const Vec3 scale{31 / 255.0f, 63 / 255.0f, 31 / 255.0f};
+    const Vec3 clamped{std::min(std::max(v.x, 0.0f), 255.0f), std::min(std::max(v.y, 0.0f), 255.0f),
+                       std::min(std::max(v.z, 0.0f), 255.0f)};
+    const Vec3 level = clamped * scale;
+    return static_cast<uint16_t>(RoundToNearest(level.x) << 11 | RoundToNearest(level.y) << 5 |
+                                 RoundToNearest(level.z));
+}
+
 void Quantise565(Vec3 a, Vec3 b, uint16_t& qa, uint16_t& qb) {
-    const float v[8] = {a.x, a.y, a.z, b.x, b.y, b.z, 0, 0};
-    static constexpr float kMax[8] = {31, 63, 31, 31, 63, 31, 31, 31};
-    int q[8];
-    for (int i = 0; i < 8; ++i) {
-        q[i] = static_cast<int>(
-            RoundToNearest(std::min(std::max(v[i], 0.0f), 255.0f) * kMax[i] / 255.0f));
-    }
-    qa = static_cast<uint16_t>(q[0] << 11 | q[1] << 5 | q[2]);
-    qb = static_cast<uint16_t>(q[3] << 11 | q[4] << 5 | q[5]);
+    qa = Quantise565(a);
+    qb = Quantise565(b);
 }
 
 // Endpoints with the indices of the fitted pixels and their squared error.
@@ -90,7 +94,9 @@ struct Points {
     int count;
 };
 
+template <int Fixed>
 Points ToPoints(const Vec3* points, int count) {
+    count = Fixed != 0 ? Fixed : count;
     Points p;
     for (int i = 0; i < 16; ++i) {
         const Vec3 v = points[i < count ? i : 0];
@@ -101,9 +107,10 @@ Points ToPoints(const Vec3* points, int count) {
 }
 
 // Gives each pixel its nearest palette entry (the first of equals) and sums the squared
-// errors in pixel order; the same float operations as a per-pixel loop, so the same result.
-template <int Colours>
+// errors as a tree (four lanes of four), so the sum is no chain of sixteen additions.
+template <int Colours, int Fixed>
 Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
+    const int count = Fixed != 0 ? Fixed : p.count;
     float ex[4], ey[4], ez[4];
     for (int e = 0; e < 4; ++e) {
         ex[e] = palette.entry[e].x, ey[e] = palette.entry[e].y, ez[e] = palette.entry[e].z;
@@ -127,16 +134,25 @@ Fit Assign(uint16_t c0, uint16_t c1, const Palette& palette, const Points& p) {
     fit.c0 = c0;
     fit.c1 = c1;
     for (int i = 0; i < 16; ++i) fit.index[i] = index[i];
-    for (int i = 0; i < p.count; ++i) fit.error += error[i];
+    for (int i = count; i < 16; ++i) error[i] = 0;
+    float lane[4];
+    for (int j = 0; j < 4; ++j) {
+        lane[j] = (error[j] + error[j + 4]) + (error[j + 8] + error[j + 12]);
+    }
+    fit.error = (lane[0] + lane[1]) + (lane[2] + lane[3]);
     return fit;
 }
 
+template <int Fixed>
 Fit Evaluate(uint16_t c0, uint16_t c1, const Points& points, bool fourColours) {
     const Palette palette = MakePalette(c0, c1, fourColours);
-    return fourColours ? Assign<4>(c0, c1, palette, points) : Assign<3>(c0, c1, palette, points);
+    return fourColours ? Assign<4, Fixed>(c0, c1, palette, points)
+                       : Assign<3, Fixed>(c0, c1, palette, points);
 }
 
+template <int Fixed>
 Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
+    count = Fixed != 0 ? Fixed : count;
     float c[6] = {};  // xx, xy, xz, yy, yz, zz
     for (int i = 0; i < count; ++i) {
         const Vec3 d = points[i] - mean;
@@ -148,32 +164,32 @@ Vec3 PrincipalAxis(const Vec3* points, int count, Vec3 mean) {
     Vec3 axis = c[0] >= c[3] && c[0] >= c[5] ? Vec3{c[0], c[1], c[2]}
                 : c[3] >= c[5]               ? Vec3{c[1], c[3], c[4]}
                                              : Vec3{c[2], c[4], c[5]};
-    // Eight steps of power iteration at once: C^8 by three squarings, each of a matrix scaled
-    // by its trace to keep the numbers in range (only the direction matters).
-    float m[6] = {c[0], c[1], c[2], c[3], c[4], c[5]};
+    // Eight steps of power iteration at once: C^8 by three squarings of C scaled by its trace.
+    // The scaled eigenvalues sum to 1, so the largest stays at least (1/3)^8 = 1.5e-4 through
+    // the squarings and the numbers need no rescaling on the way.
+    const float trace = c[0] + c[3] + c[5];
+    if (trace < 1e-6f) return Vec3{0, 0, 0};
+    const float s = 1.0f / trace;
+    float m[6] = {c[0] * s, c[1] * s, c[2] * s, c[3] * s, c[4] * s, c[5] * s};
     for (int i = 0; i < 3; ++i) {
-        const float trace = m[0] + m[3] + m[5];
-        if (trace < 1e-6f) return Vec3{0, 0, 0};
-        const float s = 1.0f / trace;
-        const float a = m[0] * s, b = m[1] * s, cc = m[2] * s, d = m[3] * s, e = m[4] * s,
-                    f = m[5] * s;
+        const float a = m[0], b = m[1], cc = m[2], d = m[3], e = m[4], f = m[5];
         m[0] = a * a + b * b + cc * cc, m[1] = a * b + b * d + cc * e,
         m[2] = a * cc + b * e + cc * f;
         m[3] = b * b + d * d + e * e, m[4] = b * cc + d * e + e * f, m[5] = cc * cc + e * e + f * f;
     }
-    axis = Vec3{m[0] * axis.x + m[1] * axis.y + m[2] * axis.z,
+    return Vec3{m[0] * axis.x + m[1] * axis.y + m[2] * axis.z,
                 m[1] * axis.x + m[3] * axis.y + m[4] * axis.z,
                 m[2] * axis.x + m[4] * axis.y + m[5] * axis.z};
-    const float length = std::sqrt(Dot(axis, axis));
-    return length < 1e-6f ? Vec3{0, 0, 0} : axis * (1.0f / length);
 }
 
 // The endpoints minimising the squared error for fixed indices; false when the indices do
 // not separate the endpoints (all pixels on one of them). The weights are thirds (halves for
 // three colours), so the sums over the pixels come from each index's pixel count and colour
 // sum: the weight sums are exact integers in those units, and so is the determinant.
+template <int Fixed>
 bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColours, Vec3& e0,
                     Vec3& e1) {
+    count = Fixed != 0 ? Fixed : count;
     static constexpr int kWeight4[4] = {3, 0, 2, 1};  // thirds of e0
     static constexpr int kWeight3[4] = {2, 0, 1, 0};  // halves of e0
     const int* weight = fourColours ? kWeight4 : kWeight3;
@@ -206,14 +222,15 @@ bool SolveEndpoints(const Fit& fit, const Vec3* points, int count, bool fourColo
 // round that saved less than a tenth of the error the next would save little more. (On a
 // noise picture further rounds lowered the RMS error only from 52.47 to 52.32, for about a
 // quarter more time; a smooth ramp still takes the rounds it needs.)
+template <int Fixed>
 Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool fourColours) {
     for (int round = 0; round < 4 && best.error > 0; ++round) {
         Vec3 e0, e1;
-        if (!SolveEndpoints(best, points, count, fourColours, e0, e1)) break;
+        if (!SolveEndpoints<Fixed>(best, points, count, fourColours, e0, e1)) break;
         uint16_t c0, c1;
         Quantise565(e0, e1, c0, c1);
         if (c0 == best.c0 && c1 == best.c1) break;  // the same fit again
-        const Fit next = Evaluate(c0, c1, soa, fourColours);
+        const Fit next = Evaluate<Fixed>(c0, c1, soa, fourColours);
         if (next.error >= best.error) break;
         const bool small = next.error > 0.9f * best.error;
         best = next;
@@ -222,22 +239,29 @@ Fit Refine(Fit best, const Vec3* points, const Points& soa, int count, bool four
     return best;
 }
 
-// Starts from the extremes of the colours along their principal axis.
+// Starts from the extremes of the colours along their principal axis. Fixed is the count
+// when the compiler may know it (16), else 0.
+template <int Fixed>
 Fit FitEndpoints(const Vec3* points, int count, bool fourColours) {
+    count = Fixed != 0 ? Fixed : count;
     Vec3 mean{0, 0, 0};
     for (int i = 0; i < count; ++i) mean = mean + points[i];
     mean = mean * (1.0f / count);
-    const Vec3 axis = PrincipalAxis(points, count, mean);
+    const Vec3 axis = PrincipalAxis<Fixed>(points, count, mean);
     float low = 0, high = 0;
     for (int i = 0; i < count; ++i) {
         const float t = Dot(points[i] - mean, axis);
         low = std::min(low, t);
         high = std::max(high, t);
     }
+    // The axis is not normalised: the extremes along it are t / |axis| units from the mean.
+    const float lengthSquared = Dot(axis, axis);
+    const float unit = lengthSquared > 1e-30f ? 1.0f / lengthSquared : 0.0f;
     uint16_t c0, c1;
-    Quantise565(mean + axis * high, mean + axis * low, c0, c1);
-    const Points soa = ToPoints(points, count);
-    return Refine(Evaluate(c0, c1, soa, fourColours), points, soa, count, fourColours);
+    Quantise565(mean + axis * (high * unit), mean + axis * (low * unit), c0, c1);
+    const Points soa = ToPoints<Fixed>(points, count);
+    return Refine<Fixed>(Evaluate<Fixed>(c0, c1, soa, fourColours), points, soa, count,
+                         fourColours);
 }
 
 uint32_t PackIndices(const uint8_t (&index)[16]) {
@@ -247,39 +271,40 @@ uint32_t PackIndices(const uint8_t (&index)[16]) {
 }
 
 // The colour half from the block's sixteen colours (0 to 255) and which of them a DXT1
-// block leaves transparent: the fit is to the others (to all sixteen when none is left).
-Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]) {
-    int count = 0;
-    for (const bool t : transparent) count += t ? 0 : 1;
-    const bool threeColours = count < 16;
-    Vec3 opaque[16] = {};
-    const Vec3* points = colours;  // all sixteen, or none transparent
-    if (count != 0 && count != 16) {
-        for (int i = 0, next = 0; i < 16; ++i) {
-            if (!transparent[i]) opaque[next++] = colours[i];
+// block leaves transparent (bit i for pixel i): the fit is to the others (to all sixteen
+// when none is left).
+Dxt1Block EncodeColours(const Vec3 (&colours)[16], uint32_t transparent) {
+    if (transparent == 0) {  // DXT3 and DXT5 always; DXT1 mostly
+        Fit fit = FitEndpoints<16>(colours, 16, true);
+        if (fit.c0 < fit.c1) {  // four colours need c0 > c1
+            std::swap(fit.c0, fit.c1);
+            static constexpr uint8_t kSwapped[4] = {1, 0, 3, 2};
+            for (uint8_t& index : fit.index) index = kSwapped[index];
         }
-        points = opaque;
+        if (fit.c0 == fit.c1) {
+            for (uint8_t& index : fit.index) index = 0;  // equal endpoints decode as three colours
+        }
+        return Dxt1Block{{fit.c0, fit.c1}, PackIndices(fit.index)};
+    }
+    Vec3 opaque[16] = {};
+    int count = 0;
+    for (int i = 0; i < 16; ++i) {
+        if ((transparent >> i & 1) == 0) opaque[count++] = colours[i];
     }
     // A wholly transparent block keeps its colours anyway; they cost nothing.
+    const Vec3* points = count == 0 ? colours : opaque;
     if (count == 0) count = 16;
-    Fit fit = FitEndpoints(points, count, !threeColours);
+    Fit fit = FitEndpoints<0>(points, count, false);
 
-    // Order the endpoints for the mode: four colours need c0 > c1, three need c0 <= c1.
-    const bool swap = threeColours ? fit.c0 > fit.c1 : fit.c0 < fit.c1;
-    if (swap) {
+    // Three colours need c0 <= c1.
+    if (fit.c0 > fit.c1) {
         std::swap(fit.c0, fit.c1);
-        static constexpr uint8_t kSwapped[4] = {1, 0, 3, 2};
         static constexpr uint8_t kSwapped3[4] = {1, 0, 2, 3};
-        for (int i = 0; i < count; ++i)
-            fit.index[i] = (threeColours ? kSwapped3 : kSwapped)[fit.index[i]];
+        for (int i = 0; i < count; ++i) fit.index[i] = kSwapped3[fit.index[i]];
     }
-    if (!threeColours && fit.c0 == fit.c1) {
-        for (uint8_t& index : fit.index) index = 0;  // equal endpoints decode as three colours
-    }
-
     uint8_t index[16];
     for (int i = 0, next = 0; i < 16; ++i) {
-        index[i] = transparent[i] ? 3 : fit.index[next++];
+        index[i] = (transparent >> i & 1) != 0 ? 3 : fit.index[next++];
     }
     return Dxt1Block{{fit.c0, fit.c1}, PackIndices(index)};
 }
@@ -289,10 +314,10 @@ Dxt1Block EncodeColours(const Vec3 (&colours)[16], const bool (&transparent)[16]
 Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
     const SinglePrecisionFloats singlePrecision;
     Vec3 colours[16];
-    bool transparent[16];
+    uint32_t transparent = 0;
     for (int i = 0; i < 16; ++i) {
         colours[i] = Vec3{pixels[i].r * 255, pixels[i].g * 255, pixels[i].b * 255};
-        transparent[i] = dxt1 && pixels[i].a < kDxt1AlphaThreshold;
+        transparent |= uint32_t{dxt1 && pixels[i].a < kDxt1AlphaThreshold} << i;
     }
     return EncodeColours(colours, transparent);
 }
@@ -300,7 +325,8 @@ Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
 Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
     const SinglePrecisionFloats singlePrecision;
     Vec3 colours[16];
-    bool transparent[16];
+    uint32_t opaque = 0;  // alpha 128 to 255
+    for (int i = 0; i < 16; ++i) opaque |= (argb[i] >> 31) << i;
     for (int i = 0; i < 16; ++i) {
         const uint32_t v = argb[i];
         // Channel k as the normalised path hands it over, k * (1 / 255.0f), and as
@@ -309,9 +335,9 @@ Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
         const Vec3 k{static_cast<float>((v >> 16) & 0xFF), static_cast<float>((v >> 8) & 0xFF),
                      static_cast<float>(v & 0xFF)};
         colours[i] = k * (1.0f / 255) * 255.0f;
-        transparent[i] = dxt1 && (v >> 24) < kDxt1AlphaThreshold8;
     }
-    return EncodeColours(colours, transparent);
+    static_assert(kDxt1AlphaThreshold8 == 128, "the top bit tells the transparent pixels");
+    return EncodeColours(colours, dxt1 ? ~opaque & 0xFFFF : 0);
 }
 
 void DecodeColorBlock(const Dxt1Block& block, bool dxt1, Rgba (&pixels)[16]) {
