@@ -118,6 +118,25 @@ void FitDxt5Alpha(const int16_t (&alpha)[16], Dxt5Block& block) {
     for (int i = 0; i < 6; ++i) block.indices[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
+// One block of the target format from sixteen pixels, as floats or as 8-bit words.
+template <typename Pixel>
+void EncodeBlock(D3DX_SURFACEFORMAT format, const Pixel (&pixels)[16], uint8_t* out) {
+    if (format == D3DX_SF_DXT1) {
+        const Dxt1Block block = EncodeColorBlock(pixels, true);
+        std::memcpy(out, &block, sizeof block);
+    } else if (format == D3DX_SF_DXT3) {
+        Dxt3Block block;
+        EncodeDxt3Alpha(pixels, block);
+        block.color = EncodeColorBlock(pixels, false);
+        std::memcpy(out, &block, sizeof block);
+    } else {
+        Dxt5Block block;
+        EncodeDxt5Alpha(pixels, block);
+        block.color = EncodeColorBlock(pixels, false);
+        std::memcpy(out, &block, sizeof block);
+    }
+}
+
 }  // namespace
 
 void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
@@ -128,7 +147,7 @@ void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block) {
     }
 }
 
-void EncodeDxt3Alpha8(const uint32_t (&argb)[16], Dxt3Block& block) {
+void EncodeDxt3Alpha(const uint32_t (&argb)[16], Dxt3Block& block) {
     std::memset(block.alpha, 0, sizeof block.alpha);
     for (int i = 0; i < 16; ++i) {
         // round(a * 15 / 255) = round(a / 17); a / 17 is never a half.
@@ -144,7 +163,7 @@ void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block) {
     FitDxt5Alpha(alpha, block);
 }
 
-void EncodeDxt5Alpha8(const uint32_t (&argb)[16], Dxt5Block& block) {
+void EncodeDxt5Alpha(const uint32_t (&argb)[16], Dxt5Block& block) {
     int16_t alpha[16];
     for (int i = 0; i < 16; ++i) alpha[i] = static_cast<int16_t>(argb[i] >> 24);
     FitDxt5Alpha(alpha, block);
@@ -190,20 +209,7 @@ void EncodeDxtRow(const FormatInfo& info, const Rgba* in, uint32_t width, uint8_
                 pixels[row * 4 + col] = in[row * width + std::min(bx * 4 + col, width - 1)];
             }
         }
-        if (info.format == D3DX_SF_DXT1) {
-            const Dxt1Block block = EncodeColorBlock(pixels, true);
-            std::memcpy(blocks, &block, sizeof block);
-        } else if (info.format == D3DX_SF_DXT3) {
-            Dxt3Block block;
-            EncodeDxt3Alpha(pixels, block);
-            block.color = EncodeColorBlock(pixels, false);
-            std::memcpy(blocks, &block, sizeof block);
-        } else {
-            Dxt5Block block;
-            EncodeDxt5Alpha(pixels, block);
-            block.color = EncodeColorBlock(pixels, false);
-            std::memcpy(blocks, &block, sizeof block);
-        }
+        EncodeBlock(info.format, pixels, blocks);
     }
 }
 
@@ -223,20 +229,7 @@ void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint
             }
         }
         for (uint32_t& v : argb) v |= alpha;
-        if (info.format == D3DX_SF_DXT1) {
-            const Dxt1Block block = EncodeColorBlock8(argb, true);
-            std::memcpy(blocks, &block, sizeof block);
-        } else if (info.format == D3DX_SF_DXT3) {
-            Dxt3Block block;
-            EncodeDxt3Alpha8(argb, block);
-            block.color = EncodeColorBlock8(argb, false);
-            std::memcpy(blocks, &block, sizeof block);
-        } else {
-            Dxt5Block block;
-            EncodeDxt5Alpha8(argb, block);
-            block.color = EncodeColorBlock8(argb, false);
-            std::memcpy(blocks, &block, sizeof block);
-        }
+        EncodeBlock(info.format, argb, blocks);
     }
 }
 

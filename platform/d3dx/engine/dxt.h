@@ -69,9 +69,9 @@ void EncodeDxt3Alpha(const Rgba (&pixels)[16], Dxt3Block& block);
 void EncodeDxt5Alpha(const Rgba (&pixels)[16], Dxt5Block& block);
 // The same codecs for 8-bit A8R8G8B8 words (pixel i of the block is argb[i]): the blocks the
 // functions above give for the same pixels unpacked as the general path does, k * (1 / 255.0f).
-Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1);
-void EncodeDxt3Alpha8(const uint32_t (&argb)[16], Dxt3Block& block);
-void EncodeDxt5Alpha8(const uint32_t (&argb)[16], Dxt5Block& block);
+Dxt1Block EncodeColorBlock(const uint32_t (&argb)[16], bool dxt1);
+void EncodeDxt3Alpha(const uint32_t (&argb)[16], Dxt3Block& block);
+void EncodeDxt5Alpha(const uint32_t (&argb)[16], Dxt5Block& block);
 
 // Reads one row of blocks into four rows of width pixels (out[row * width + x]).
 void DecodeDxtRow(const FormatInfo& info, const uint8_t* blocks, uint32_t width, Rgba* out);

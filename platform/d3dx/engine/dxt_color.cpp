@@ -322,7 +322,7 @@ Dxt1Block EncodeColorBlock(const Rgba (&pixels)[16], bool dxt1) {
     return EncodeColours(colours, transparent);
 }
 
-Dxt1Block EncodeColorBlock8(const uint32_t (&argb)[16], bool dxt1) {
+Dxt1Block EncodeColorBlock(const uint32_t (&argb)[16], bool dxt1) {
     const SinglePrecisionFloats singlePrecision;
     Vec3 colours[16];
     uint32_t opaque = 0;  // alpha 128 to 255
