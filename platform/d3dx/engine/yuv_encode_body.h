@@ -37,18 +37,18 @@ inline uint32_t Macropixel(uint32_t w0, uint32_t w1, uint32_t y0Shift, uint32_t 
 }
 
 #ifdef ENUMFORMATS_YUV_AVX2
-// Sixteen pixels (64 bytes) into eight macropixels, one 64-bit lane per macropixel until the
-// packs. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R] (masked)
-// against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per macropixel
-// [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of 1000 B and
-// 1000 R. The quotients are vpmuldq products on the even 32-bit lanes, whose high halves hold
-// Y and 16 U or 16 V; vshufps gathers those halves.
 // The high 32-bit halves of the 64-bit lanes of a, then of b, per 128-bit lane.
 inline __m256i HighHalves(__m256i a, __m256i b) {
     return _mm256_castps_si256(
         _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
 }
 
+// Sixteen pixels (64 bytes) into eight macropixels, one 64-bit lane per macropixel until the
+// packs. The weighted sums are vpmaddwd over 16-bit channel pairs: per pixel [B, R] (masked)
+// against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per macropixel
+// [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of 1000 B and
+// 1000 R. The quotients are vpmuldq products on the even 32-bit lanes, whose high halves hold
+// Y and 16 U or 16 V; vshufps gathers those halves.
 struct YuvEncoder8 {
     __m256i pairs, outOrder;
 
