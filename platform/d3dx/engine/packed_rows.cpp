@@ -124,8 +124,9 @@ void PackedCodec::PackField(const Field& f, const Rgba* in, uint32_t count, uint
         if constexpr (Signed) {
             // Never a tie: for a channel k / N of an odd N, M (2c - 1) + 0.5 is an odd number
             // over 2N, at least 1 / (2N) from every integer.
-            q = static_cast<uint32_t>(
-                static_cast<int32_t>(f.signedMax * (2.0f * clamped - 1.0f) + 0.5f));
+            // The conversion truncates toward zero: that is the rule, not a rounding.
+            const float lifted = f.signedMax * (2.0f * clamped - 1.0f) + 0.5f;
+            q = static_cast<uint32_t>(static_cast<int32_t>(lifted));
         } else {
             q = RoundToNearest(clamped * f.scale);
         }
