@@ -12,6 +12,8 @@ enum class Stop {
     // on stderr), or glibc's message is printed and the process hangs until the timeout stops
     // it. A hang without that message is not this.
     kHeapCorruption,
+    // Not run: the d7vk ddraw.dll the tests were configured with is not there.
+    kNoWrapperDll,
 };
 
 struct AllowedSkip {
@@ -27,6 +29,10 @@ struct AllowedSkip {
 const char kAfterRgbDevice[] =
     "d3ddevice\tWINE Direct3D7 RGB Software Emulation using WineD3D\tWine D3D7 RGB";
 
+const char kNoD7vk[] =
+    "no d7vk ddraw.dll: ../shared/third_party/d7vk/ddraw.dll beside the repository, or the file "
+    "ENUMFORMATS_D7VK_DLL names when CMake is run";
+
 const AllowedSkip kAllowedSkips[] = {
     {"wine8", "win32_16bpp_desktop_vulkan", kAfterRgbDevice, Stop::kVulkanAssertion,
      "Wine 8's Vulkan renderer aborts Direct3D's EnumDevices on a 16-bit screen (assertion in "
@@ -34,6 +40,9 @@ const AllowedSkip kAllowedSkips[] = {
     {"wine8", "win64_16bpp_desktop_vulkan", kAfterRgbDevice, Stop::kHeapCorruption,
      "Wine 8's Vulkan renderer corrupts the heap in Direct3D's EnumDevices on a 16-bit screen; "
      "enumformats would run on a broken platform"},
+    {"wine8", "win32_24bpp_desktop_gl_d7vk", nullptr, Stop::kNoWrapperDll, kNoD7vk},
+    {"wine10", "win32_16bpp_desktop_gl_d7vk", nullptr, Stop::kNoWrapperDll, kNoD7vk},
+    {"wine10", "win32_24bpp_desktop_gl_d7vk", nullptr, Stop::kNoWrapperDll, kNoD7vk},
 };
 
 bool Contains(const std::string& text, const char* part) {
@@ -54,6 +63,8 @@ bool Matches(Stop stop, const HelperEnding& ending) {
         case Stop::kHeapCorruption:
             if (ending.exitStatus == 0 || ending.exitStatus == 1) return true;
             return ending.exitStatus == 124 && GlibcHeapMessage(ending.errorText);
+        case Stop::kNoWrapperDll:
+            return false;
     }
     return false;
 }
@@ -86,8 +97,16 @@ std::string DescribeEnding(const HelperEnding& ending) {
 std::string AllowedSkipReason(const std::string& wine, const std::string& cell,
                               const HelperEnding& ending) {
     for (const AllowedSkip& skip : kAllowedSkips) {
-        if (wine == skip.wine && cell == skip.cell && ending.lastLine == skip.lastLine &&
-            Matches(skip.stop, ending))
+        if (wine == skip.wine && cell == skip.cell && skip.lastLine &&
+            ending.lastLine == skip.lastLine && Matches(skip.stop, ending))
+            return skip.reason;
+    }
+    return "";
+}
+
+std::string AllowedWrapperSkipReason(const std::string& wine, const std::string& cell) {
+    for (const AllowedSkip& skip : kAllowedSkips) {
+        if (wine == skip.wine && cell == skip.cell && skip.stop == Stop::kNoWrapperDll)
             return skip.reason;
     }
     return "";

@@ -61,4 +61,14 @@ TEST(AllowedSkips, TakeOnlyListedCellsStoppedAsListed) {
     }
 }
 
+TEST(AllowedSkips, TakeAMissingWrapperOnlyForTheWrappersCells) {
+    EXPECT_NE(AllowedWrapperSkipReason("wine10", "win32_24bpp_desktop_gl_d7vk"), "");
+    EXPECT_NE(AllowedWrapperSkipReason("wine8", "win32_24bpp_desktop_gl_d7vk"), "");
+    EXPECT_EQ(AllowedWrapperSkipReason("wine10", "win32_24bpp_desktop_gl"), "");
+    EXPECT_EQ(AllowedWrapperSkipReason("wine8", "win32_16bpp_desktop_vulkan"), "");
+    // A wrapper's cell stopped by the system's DirectDraw is no missing DLL, nor the reverse.
+    const HelperEnding ending = ReadHelperEnding(DeviceText(kRgbLine), "3\n", kAssertion);
+    EXPECT_EQ(AllowedSkipReason("wine10", "win32_24bpp_desktop_gl_d7vk", ending), "");
+}
+
 }  // namespace

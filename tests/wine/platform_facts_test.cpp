@@ -78,5 +78,8 @@ TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
 // The software display's desktop is 32 bits deep, as Wine's on a 24-bit Xvfb screen.
 INSTANTIATE_TEST_SUITE_P(Wine, WinePlatformFacts,
                          testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
+INSTANTIATE_TEST_SUITE_P(Wine10, WinePlatformFacts,
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}}, "wine10")),
+                         WineCaseName);
 
 }  // namespace
