@@ -54,8 +54,9 @@ if grep -q 'scripts/test\.sh' "$list"; then
     exit 1
 fi
 
-# Should a command reach scripts/test.sh after all, it refuses to run.
-export ENUMFORMATS_README_CHECK=1
+# Should a command reach scripts/test.sh after all, it refuses to run. Benchmarks run for
+# Google Benchmark's shortest time per case: this checks that they run, not their figures.
+export ENUMFORMATS_README_CHECK=1 BENCHMARK_MIN_TIME=0.01
 start=$(date +%s)
 status=0
 count=0
