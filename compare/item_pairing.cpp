@@ -6,34 +6,33 @@ namespace {
 
 const char kUnknownName[] = "D3DX_SF_UNKNOWN";
 
-// Lengths before texts keep the fields apart whatever bytes they hold.
-void AppendField(std::string* key, const std::string& text) {
+}  // namespace
+
+void AppendKeyField(std::string* key, const std::string& text) {
     *key += std::to_string(text.size());
     *key += ':';
     *key += text;
 }
 
-}  // namespace
-
 std::string RecordKey(const report_reader::Item& item) {
     std::string key;
-    AppendField(&key, item.name);
+    AppendKeyField(&key, item.name);
     key += std::to_string(item.bitCount);
     for (const auto& line : item.masks) {
         key += ';';
-        AppendField(&key, line.letter);
+        AppendKeyField(&key, line.letter);
         key += std::to_string(line.mask);
     }
     key += item.zBitDepth ? "|z" + std::to_string(*item.zBitDepth) : std::string("|-");
     if (item.fourCC) {
         key += "|f";
-        AppendField(&key, *item.fourCC);
+        AppendKeyField(&key, *item.fourCC);
     } else {
         key += "|-";
     }
     for (const std::string& word : item.flagWords) {
         key += '|';
-        AppendField(&key, word);
+        AppendKeyField(&key, word);
     }
     return key;
 }

@@ -40,5 +40,8 @@ class PairingIndex {
 
 // A text that two items share exactly when their records are the same (Item::SameRecord).
 std::string RecordKey(const report_reader::Item& item);
+// Appends text to a key with its length before it, so that fields stay apart whatever
+// bytes they hold.
+void AppendKeyField(std::string* key, const std::string& text);
 
 }  // namespace compare
