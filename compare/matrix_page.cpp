@@ -20,15 +20,16 @@ code,.mono{font-family:ui-monospace,monospace;font-size:12px}
 .legend{color:#444}.legend b{font-family:ui-monospace,monospace}
 .bad{background:#fde2e2;padding:.3em .8em;margin:.5em 0}.bad li{font-family:ui-monospace,monospace}
 #controls{margin:.5em 0}#controls label{margin-right:1.2em}
-.wrap{overflow:auto;max-height:calc(100vh - 2em);border:1px solid #ccd}
+.wrap{overflow:auto;max-height:calc(100vh - 2em);width:fit-content;max-width:100%;
+border:1px solid #ccd}
 table{border-collapse:separate;border-spacing:0}
 th,td{border-right:1px solid #ccd;border-bottom:1px solid #ccd;padding:2px 5px;text-align:left;
 vertical-align:top;background:#fff}
 thead th{position:sticky;top:0;z-index:2;background:#eef;width:9em;min-width:9em;max-width:9em;
-font-weight:normal;word-break:break-all}
+font-weight:normal;overflow-wrap:anywhere}
 th.f,td.n{position:sticky;z-index:1;box-sizing:border-box}
 th.f{left:0;width:17em;min-width:17em;max-width:17em;font-weight:normal;background:#f6f6fb;
-word-break:break-all}
+overflow-wrap:anywhere}
 td.n,thead th.n{left:17em;width:5.5em;min-width:5.5em;max-width:5.5em;text-align:right;
 background:#f6f6fb;white-space:nowrap}
 thead th.f,thead th.n{z-index:3;background:#dde}thead th.n{cursor:pointer}
@@ -38,7 +39,8 @@ tbody td{white-space:nowrap;min-width:9em}td.d{background:#fff1c7}
 tr.rd th.f{background:#fbeecb}.nm{font-weight:bold}.rec,.val{color:#555;word-break:normal}
 .lo{color:#777;font-style:italic})";
 
-// Sorting and filtering; the page reads the same without it.
+// Sorting and filtering; the page reads the same without it. "#sort=n" in the address
+// opens it sorted (i first seen, n/m offered by most/fewest first, d differing cells, a name).
 const char kScript[] =
     R"((function(){var b=document.getElementById('m').tBodies[0],r=[].slice.call(b.rows),
 c=document.getElementById('controls');c.innerHTML='<label>filter <input id=q type=search '+
@@ -54,7 +56,8 @@ r.sort(function(x,y){var a=k(x,w),e=k(y,w);return a<e?-1:a>e?1:x.dataset.i-y.dat
 r.forEach(function(x){x.hidden=(t&&x.cells[0].firstChild.textContent.toUpperCase()
 .indexOf(t)<0)||(o.checked&&x.dataset.d=='0');f.appendChild(x)});b.appendChild(f)}
 q.oninput=o.onchange=s.onchange=go;document.getElementById('by').onclick=function(){
-s.value=s.value=='n'?'m':'n';go()}})();)";
+s.value=s.value=='n'?'m':'n';go()};
+var h=/[#&]sort=([inmda])/.exec(location.hash);if(h){s.value=h[1];go()}})();)";
 
 std::string Escape(const std::string& text) { return HtmlEscape(text); }
 
