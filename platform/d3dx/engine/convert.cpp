@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3dx/engine/dxt.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "platform/d3dx/engine/fast_paths.h"
 #include "platform/d3dx/engine/packed_rows.h"
 #include "platform/d3dx/engine/yuv.h"
@@ -154,13 +155,16 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
 }
 
 void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
-             const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast) {
+             const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast,
+             KernelRun* ran) {
     const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
     const bool sameWidth = !linear && source.width == target.width;
     if (fast && sameWidth) {
         std::vector<uint32_t> sourceRow(target.height);
         for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = rows[y].first;
-        if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast)) return;
+        if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast, ran)) {
+            return;
+        }
     }
     SourceRows sourceRows(source, sourceInfo);
     TargetRows targetRows(target, targetInfo);
@@ -189,8 +193,10 @@ void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const Surf
 }
 
 // fast: the instruction set of the kernels, or none for the general path alone.
+// ran, when given, receives the kernel that ran (all null for the general path).
 HRESULT Run(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYPE filter,
-            std::optional<KernelIsa> fast) {
+            std::optional<KernelIsa> fast, KernelRun* ran = nullptr) {
+    if (ran != nullptr) *ran = KernelRun{};
     const FormatInfo* sourceInfo = FindFormat(source.format);
     const FormatInfo* targetInfo = FindFormat(target.format);
     if (HRESULT hr = CheckView(source, sourceInfo); hr != S_OK) return hr;
@@ -199,7 +205,7 @@ HRESULT Run(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYP
         return D3DXERR_BADFILTERTYPE;
     }
     try {
-        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT, fast);
+        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT, fast, ran);
     } catch (const std::bad_alloc&) {
         return D3DXERR_NOMEMORY;
     }
@@ -219,6 +225,6 @@ HRESULT ConvertSurfaceReference(const SurfaceView& source, const SurfaceView& ta
 }
 
 HRESULT ConvertSurfaceWithIsa(const SurfaceView& source, const SurfaceView& target,
-                              D3DX_FILTERTYPE filter, KernelIsa isa) {
-    return Run(source, target, filter, isa);
+                              D3DX_FILTERTYPE filter, KernelIsa isa, KernelRun* ran) {
+    return Run(source, target, filter, isa, ran);
 }
