@@ -157,15 +157,22 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
 void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
              const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast,
              KernelRun* ran) {
-    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
     const bool sameWidth = !linear && source.width == target.width;
     if (fast && sameWidth) {
+        // The nearest source row of each target row; at equal heights row y itself (no
+        // division per row: at small sizes they would cost more than the conversion).
         std::vector<uint32_t> sourceRow(target.height);
-        for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = rows[y].first;
+        if (source.height == target.height) {
+            for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = y;
+        } else {
+            const std::vector<Tap> nearest = MakeTaps(source.height, target.height, false);
+            for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = nearest[y].first;
+        }
         if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast, ran)) {
             return;
         }
     }
+    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
     SourceRows sourceRows(source, sourceInfo);
     TargetRows targetRows(target, targetInfo);
     const std::vector<Tap> columns = MakeTaps(source.width, target.width, linear);

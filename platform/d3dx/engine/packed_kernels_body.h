@@ -238,11 +238,92 @@ inline void LayoutField(const uint16_t (&in)[2], uint16_t (&out)[2]) {
     }
 }
 
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+// A vector of sixteen lanes of v whose value the compiler does not see: it keeps a multiply by it
+// one vpmullw instead of spelling it as shifts, subtractions and additions (four instructions).
+inline __m256i Opaque16(uint16_t v) {
+    __m256i m = _mm256_set1_epi16(static_cast<short>(v));
+    __asm__("" : "+x"(m));
+    return m;
+}
+
+// LayoutField for sixteen pixels at once: each half of the source (h[0] the low 16 bits of every
+// pixel, h[1] the high) and of the target (o[0], o[1]) as sixteen 16-bit lanes, the same
+// multiply, add and shift per lane.
+template <int C, class S, class T>
+inline void LayoutField16(const __m256i (&h)[2], __m256i (&o)[2]) {
+    constexpr int sb = S::kBits[C], tb = T::kBits[C], ss = S::kShift[C], ts = T::kShift[C];
+    if constexpr (tb != 0 && sb == 0 && C == 3) {
+        o[ts / 16] = _mm256_or_si256(
+            o[ts / 16], _mm256_set1_epi16(static_cast<short>(((1u << tb) - 1) << (ts % 16))));
+    } else if constexpr (tb != 0 && sb != 0) {
+        constexpr Rescale16 r = MakeRescale16(sb, tb);
+        __m256i v = h[ss / 16];
+        if constexpr (ss % 16 != 0) v = _mm256_srli_epi16(v, ss % 16);
+        if constexpr (ss % 16 + sb != 16) {
+            v = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>((1u << sb) - 1)));
+        }
+        if constexpr (sb != tb) {
+            v = _mm256_mullo_epi16(v, Opaque16(r.mul));
+            if constexpr (r.add != 0) {
+                v = _mm256_add_epi16(v, _mm256_set1_epi16(static_cast<short>(r.add)));
+            }
+            v = _mm256_srli_epi16(v, static_cast<int>(r.shift));
+        }
+        if constexpr (ts % 16 != 0) v = _mm256_slli_epi16(v, ts % 16);
+        o[ts / 16] = _mm256_or_si256(o[ts / 16], v);
+    }
+}
+
+// Sixteen pixels a step between a 32-bit and a 16-bit layout, in 16-bit lanes; returns the
+// pixels done (the rest are LayoutRow's one by one).
+template <class S, class T>
+size_t LayoutSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t width) {
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i h[2], o[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+        if constexpr (S::kBytes == 4) {
+            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4));
+            const __m256i v1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4 + 32));
+            const __m256i low = _mm256_set1_epi32(0xFFFF);
+            // Per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
+            h[0] = _mm256_packus_epi32(_mm256_and_si256(v0, low), _mm256_and_si256(v1, low));
+            h[1] = _mm256_packus_epi32(_mm256_srli_epi32(v0, 16), _mm256_srli_epi32(v1, 16));
+        } else {
+            h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 2));
+            h[1] = _mm256_setzero_si256();
+        }
+        LayoutField16<0, S, T>(h, o);
+        LayoutField16<1, S, T>(h, o);
+        LayoutField16<2, S, T>(h, o);
+        LayoutField16<3, S, T>(h, o);
+        if constexpr (T::kBytes == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
+                                _mm256_permute4x64_epi64(o[0], 0xD8));
+        } else {
+            // Per 128-bit lane pixels 0-3 and 8-11 (low), then 4-7 and 12-15 (high).
+            const __m256i low = _mm256_unpacklo_epi16(o[0], o[1]);
+            const __m256i high = _mm256_unpackhi_epi16(o[0], o[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4),
+                                _mm256_permute2x128_si256(low, high, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4 + 32),
+                                _mm256_permute2x128_si256(low, high, 0x31));
+        }
+    }
+    return x;
+}
+#endif
+
 template <class S, class T>
 void LayoutRow(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __restrict out,
                uint32_t width) {
     constexpr int SB = S::kBytes, TB = T::kBytes;
-    for (size_t x = 0; x < width; ++x) {
+    size_t first = 0;
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+    if constexpr (SB != TB) first = LayoutSteps<S, T>(in, out, width);
+#endif
+    for (size_t x = first; x < width; ++x) {
         uint16_t h[2] = {0, 0}, o[2] = {0, 0};
         std::memcpy(&h[0], in + x * SB, 2);
         if constexpr (SB == 4) std::memcpy(&h[1], in + x * SB + 2, 2);
