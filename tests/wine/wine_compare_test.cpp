@@ -23,9 +23,14 @@ TEST_P(WineBuildsCompare, BothBuildsReportTheSameDevice) {
     const std::string a = KeptReportPath("win32_" + cell);
     const std::string b = KeptReportPath("win64_" + cell);
     ASSERT_FALSE(a.empty()) << "no Wine prefix root";
-    // A run that failed or was skipped says so itself and keeps no report.
-    if (!files::FileExists(a) || !files::FileExists(b))
-        GTEST_SKIP() << "no report of both builds for " << cell;
+    // A run skipped for a listed reason keeps that reason instead of a report; a run that
+    // failed keeps nothing, and so fails the comparison too.
+    for (const char* build : {"win32_", "win64_"}) {
+        const std::string skipped = files::ReadFile(KeptSkipPath(build + cell));
+        if (!skipped.empty()) GTEST_SKIP() << build << cell << " was skipped: " << skipped;
+    }
+    ASSERT_TRUE(files::FileExists(a)) << "no report of " << a << ": its run failed";
+    ASSERT_TRUE(files::FileExists(b)) << "no report of " << b << ": its run failed";
     const std::string page = a.substr(0, a.rfind('/')) + "/compare_" + cell + ".html";
     const files::CommandResult comparison = Compare(a, b, page);
     EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";
