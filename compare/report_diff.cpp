@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compare/item_pairing.h"
 #include "compare/report_json.h"
 
 namespace compare {
@@ -59,26 +60,16 @@ SectionDiff CompareSection(const DepthSection& a, const DepthSection& b) {
     SectionDiff out;
     out.bpp = a.bpp;
     CompareIdentity(a, b, &out);
-    const size_t none = static_cast<size_t>(-1);
+    const size_t none = PairingIndex::kNone;
+    PairingIndex index;
+    for (const Item& item : a.items) index.Add(item);
+    const std::vector<size_t> partnerOfB = index.Pair(b.items);
     std::vector<size_t> partner(a.items.size(), none);
     std::vector<bool> taken(b.items.size(), false);
-    // First the whole record, then (for named formats) the name alone.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < a.items.size(); ++i) {
-            if (partner[i] != none) continue;
-            const Item& item = a.items[i];
-            if (pass == 1 && item.name == "D3DX_SF_UNKNOWN") continue;
-            for (size_t j = 0; j < b.items.size(); ++j) {
-                if (taken[j]) continue;
-                const bool match =
-                    pass == 0 ? item.SameRecord(b.items[j]) : item.name == b.items[j].name;
-                if (match) {
-                    partner[i] = j;
-                    taken[j] = true;
-                    break;
-                }
-            }
-        }
+    for (size_t j = 0; j < b.items.size(); ++j) {
+        if (partnerOfB[j] == none) continue;
+        partner[partnerOfB[j]] = j;
+        taken[j] = true;
     }
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t i = 0; i < a.items.size(); ++i) {

@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # one installer runs at a time.
 "$root/scripts/setup-windows.sh"
 "$root/scripts/ensure-packages.sh" zip unzip
+# The matrix page of 500 reports is rendered by headless Chromium (label chromium).
+"$root/scripts/ensure-packages.sh" chromium
 jobs=$(nproc)
 
 # The download archives: scripts/package.sh writes dist/; then, side by side, each archive

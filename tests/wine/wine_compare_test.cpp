@@ -26,9 +26,14 @@ TEST_P(WineBuildsCompare, BothBuildsReportTheSameDevice) {
     const std::string a = KeptReportPath("win32_" + cell);
     const std::string b = KeptReportPath("win64_" + cell);
     ASSERT_FALSE(a.empty()) << "no Wine prefix root";
-    // A run that failed or was skipped says so itself and keeps no report.
-    if (!files::FileExists(a) || !files::FileExists(b))
-        GTEST_SKIP() << "no report of both builds for " << cell;
+    // A run skipped for a listed reason keeps that reason instead of a report; a run that
+    // failed keeps nothing, and so fails the comparison too.
+    for (const char* build : {"win32_", "win64_"}) {
+        const std::string skipped = files::ReadFile(KeptSkipPath(build + cell));
+        if (!skipped.empty()) GTEST_SKIP() << build << cell << " was skipped: " << skipped;
+    }
+    ASSERT_TRUE(files::FileExists(a)) << "no report of " << a << ": its run failed";
+    ASSERT_TRUE(files::FileExists(b)) << "no report of " << b << ": its run failed";
     const std::string page = a.substr(0, a.rfind('/')) + "/compare_" + cell + ".html";
     const files::CommandResult comparison = Compare(a, b, page);
     EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";
@@ -58,10 +63,14 @@ TEST_P(OlderWindowsCompare, ReportsWhatWindowsXpReports) {
     const std::string cell = std::to_string(GetParam().screenDepth) + "bpp_" + GetParam().prefix;
     const std::string b = KeptReportPath("win32_" + cell);
     ASSERT_FALSE(a.empty()) << "no Wine prefix root";
-    // Both runs are of the 32-bit build, which every configured test run has here; a run that
-    // failed says so itself and keeps no report, so a missing one is a failure here too.
-    ASSERT_TRUE(files::FileExists(a)) << "no report of the Windows XP run: " << a;
-    ASSERT_TRUE(files::FileExists(b)) << "no report of the run: " << b;
+    // As above: a run skipped for a listed reason keeps that reason; one that failed nothing.
+    for (const std::string& run :
+         {"win32_" + std::to_string(xp.screenDepth) + "bpp_" + xp.prefix, "win32_" + cell}) {
+        const std::string skipped = files::ReadFile(KeptSkipPath(run));
+        if (!skipped.empty()) GTEST_SKIP() << run << " was skipped: " << skipped;
+    }
+    ASSERT_TRUE(files::FileExists(a)) << "no report of " << a << ": its run failed";
+    ASSERT_TRUE(files::FileExists(b)) << "no report of " << b << ": its run failed";
     const std::string page = a.substr(0, a.rfind('/')) + "/compare_winxp_" + cell + ".html";
     const files::CommandResult comparison = Compare(a, b, page);
     EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";

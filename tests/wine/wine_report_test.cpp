@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/document_check.h"
+#include "tests/wine/allowed_skips.h"
 #include "tests/wine/device_facts.h"
 #include "tests/wine/section_text.h"
 #include "tests/wine/wine_run.h"
@@ -92,13 +93,18 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
     DeviceFacts facts;
     ASSERT_EQ(ReadDeviceFacts(device, &facts), "");
     if (!facts.complete) {
-        // The system's DirectDraw killed the independent enumeration: the platform itself is
-        // broken there (Wine's Vulkan renderer on a 16-bit screen aborts, or corrupts its heap
-        // and hangs), so there is nothing to compare with and enumformats was not run.
+        // The system's DirectDraw stopped the independent enumeration, so there is nothing to
+        // compare with and enumformats was not run. Only the cells on the list, stopped in the
+        // way the list names, are skipped.
         EXPECT_EQ(run.File("boxes.txt"), "not run\n");
-        const size_t last = device.rfind('\n', device.size() - 2);
-        GTEST_SKIP() << "the system's DirectDraw stopped device_formats after \""
-                     << device.substr(last == std::string::npos ? 0 : last + 1) << "\"";
+        const HelperEnding ending =
+            ReadHelperEnding(device, run.File("device-exit.txt"), run.File("device-stderr.txt"));
+        const std::string reason = AllowedSkipReason(GetParam().wine, GetParam().name, ending);
+        ASSERT_FALSE(reason.empty())
+            << "device_formats did not finish: " << DescribeEnding(ending)
+            << "; that is not an allowed skip of " << GetParam().wine << " " << GetParam().name;
+        KeepSkip(GetParam(), reason);
+        GTEST_SKIP() << reason << " (" << DescribeEnding(ending) << ")";
     }
     EXPECT_EQ(run.File("boxes.txt"), "box\t\t" + kDoneText + "\nexit\t0\n");
 

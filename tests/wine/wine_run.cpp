@@ -100,14 +100,26 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string KeptReportPath(const std::string& caseName) {
+namespace {
+
+std::string KeptPath(const std::string& caseName, const char* extension) {
     const std::string root = PrefixRoot();
-    return root.empty() ? "" : root + "/reports/" + caseName + ".html";
+    return root.empty() ? "" : root + "/reports/" + caseName + extension;
 }
 
-void KeepReport(const WineCase& c, const std::string& document) {
-    const std::string path = KeptReportPath(c.name);
+void Keep(const std::string& path, const std::string& bytes) {
     if (path.empty()) return;
     mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
-    files::WriteFile(path, document);
+    files::WriteFile(path, bytes);
 }
+
+}  // namespace
+
+std::string KeptReportPath(const std::string& caseName) { return KeptPath(caseName, ".html"); }
+std::string KeptSkipPath(const std::string& caseName) { return KeptPath(caseName, ".skipped"); }
+
+void KeepReport(const WineCase& c, const std::string& document) {
+    Keep(KeptReportPath(c.name), document);
+}
+
+void KeepSkip(const WineCase& c, const std::string& reason) { Keep(KeptSkipPath(c.name), reason); }

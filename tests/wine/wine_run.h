@@ -13,11 +13,12 @@
 struct WineCase {
     WineCase(std::string prefixName, int depth, bool only32Bits = false)
         : prefix(std::move(prefixName)), screenDepth(depth), only32(only32Bits) {}
-    std::string prefix;   // "desktop_gl": Wine's virtual desktop, its OpenGL renderer
-    int screenDepth = 0;  // of the Xvfb screen
-    bool only32 = false;  // a case of the 32-bit build only (Windows 98, ME, 2000)
-    int bits = 0;         // 32 or 64: which Windows build
-    std::string name;     // "win32_16bpp_desktop_gl"; the name ends with the prefix's
+    std::string prefix;          // "desktop_gl": Wine's virtual desktop, its OpenGL renderer
+    int screenDepth = 0;         // of the Xvfb screen
+    bool only32 = false;         // a case of the 32-bit build only (Windows 98, ME, 2000)
+    int bits = 0;                // 32 or 64: which Windows build
+    std::string name;            // "win32_16bpp_desktop_gl"; the name ends with the prefix's
+    std::string wine = "wine8";  // which Wine runs it
     // The Windows version the case's prefix makes Wine report, or empty for Wine's default.
     std::string WindowsVersion() const;
 };
@@ -53,3 +54,7 @@ bool IsDirectory(const std::string& path);
 // "<root>/reports/<case name>.html"; empty when there is no root.
 std::string KeptReportPath(const std::string& caseName);
 void KeepReport(const WineCase& c, const std::string& document);
+// A run skipped for a reason on the list of allowed skips leaves that reason in place of its
+// report ("<root>/reports/<case name>.skipped"), so the comparison knows why it has none.
+void KeepSkip(const WineCase& c, const std::string& reason);
+std::string KeptSkipPath(const std::string& caseName);

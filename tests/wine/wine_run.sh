@@ -27,7 +27,11 @@ session() {
     case $what in
     report)
         # It takes a second or two; a platform that hangs it is not waited for long.
-        timeout 30 wine "$helpers/device_formats.exe" device.txt || true
+        # How it ended goes to device-exit.txt (its exit status, 124 when it was stopped) and
+        # device-stderr.txt (what Wine printed).
+        status=0
+        timeout 30 wine "$helpers/device_formats.exe" device.txt 2>device-stderr.txt || status=$?
+        printf '%s\n' "$status" >device-exit.txt
         # A platform whose DirectDraw aborts even that plain enumeration (its last line is not
         # "end") corrupts any Direct3D program's heap; enumformats is not run on it.
         if [ "$(tail -n 1 device.txt 2>/dev/null)" = end ]; then

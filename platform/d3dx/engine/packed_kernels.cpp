@@ -55,7 +55,7 @@ FieldPlan Field(Channel source, Channel target) {
 }
 
 LumaPlan Luma(const FormatInfo& source, Channel target) {
-    static constexpr uint64_t kWeight[3] = {299, 587, 114};
+    const uint64_t kWeight[3] = {kLumaWeight[0], kLumaWeight[1], kLumaWeight[2]};
     const Channel channels[3] = {source.r, source.g, source.b};
     uint64_t n[3], d = 1;
     for (int c = 0; c < 3; ++c) {
@@ -64,8 +64,8 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
     }
     const uint64_t m = (uint64_t{1} << target.bits) - 1;
     LumaPlan l;
-    uint64_t divisor = 1000 * d;
-    l.add = 500 * d;
+    uint64_t divisor = kLumaWhole * d;
+    l.add = kLumaWhole / 2 * d;
     uint64_t g = std::gcd(divisor, l.add);
     for (int c = 0; c < 3; ++c) {
         if (n[c] == 0) continue;
@@ -114,14 +114,15 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
     }
     l.to = target.shift;
     l.bytes8 = channels[0].bits == 8 && channels[1].bits == 8 && channels[2].bits == 8 &&
-               target.bits == 8 && divisor == 1000 && l.add == 500 && l.weight[0] == 299 &&
-               l.weight[1] == 587 && l.weight[2] == 114;
+               target.bits == 8 && divisor == kLumaWhole && l.add == kLumaWhole / 2 &&
+               l.weight[0] == kLumaWeight[0] && l.weight[1] == kLumaWeight[1] &&
+               l.weight[2] == kLumaWeight[2];
     if (l.bytes8) {
-        // 256 * (0.299, 0.587, 0.114), rounded so the weights sum to 256; the estimate misses
+        // 256 * (0.2125, 0.7154, 0.0721), rounded so the weights sum to 256; the estimate misses
         // the quotient by less than one either way (checked over every colour by the tests).
-        l.estimate[0] = 77;
-        l.estimate[1] = 150;
-        l.estimate[2] = 29;
+        l.estimate[0] = 54;
+        l.estimate[1] = 183;
+        l.estimate[2] = 19;
         l.estimateAdd = 128;
     }
     return l;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3dx/engine/rgba.h"
 #include "platform/d3dx/engine/unorm.h"
 #include "platform/d3dx/format_table.h"
 
@@ -20,8 +21,8 @@ struct FieldPlan {
     bool same = false;  // the same width either side: the field only moves
 };
 
-// A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / 1000) with the
-// weights 299, 587, 114, as floor((sum(weight_c q_c) + add) / divisor).
+// A luminance target from an RGB source: round(M * sum(w_c q_c / N_c) / kLumaWhole) with the
+// weights kLumaWeight, as floor((sum(weight_c q_c) + add) / divisor).
 struct LumaPlan {
     uint32_t from[3] = {}, mask[3] = {};
     uint64_t weight[3] = {};
@@ -36,10 +37,10 @@ struct LumaPlan {
     uint32_t mul16 = 0;
     bool fits16 = false;
     uint64_t divisor = 0, limit = 0;  // the exact divide it stands for, over sums up to limit
-    // For 8-bit red, green and blue into an 8-bit luminance (sum = 299 R + 587 G + 114 B + 500
-    // over 1000): an estimate (sum of estimate_c q_c + estimateAdd) >> 8 that is within one of
-    // the quotient for every colour, so the remainder sum - 1000 * estimate lies in
-    // [-1000, 2000) and a 16-bit wrapping difference gives it exactly (bytes8 when set).
+    // For 8-bit red, green and blue into an 8-bit luminance (sum = 2125 R + 7154 G + 721 B + 5000
+    // over 10000): an estimate (sum of estimate_c q_c + estimateAdd) >> 8 that is within one of
+    // the quotient for every colour, so the remainder sum - 10000 * estimate lies in
+    // [-10000, 20000) and a 16-bit wrapping difference gives it exactly (bytes8 when set).
     uint16_t estimate[3] = {};
     uint16_t estimateAdd = 0;
     bool bytes8 = false;

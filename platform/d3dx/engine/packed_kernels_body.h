@@ -158,8 +158,8 @@ void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
 // Luminance from 32-bit words with 8-bit red, green and blue in bytes 2, 1 and 0 into an 8-bit
 // luminance (and, for a two-byte target, the alpha byte or all ones above it), all in 16-bit
 // lanes: the plan's estimate (within one of the quotient), then the exact remainder
-// sum - 1000 * estimate as a wrapping 16-bit difference, which moves the estimate by one where
-// it falls outside [0, 1000). The weights are read from the plan, so they stay multiplies.
+// sum - divisor * estimate as a wrapping 16-bit difference, which moves the estimate by one where
+// it falls outside [0, divisor). The weights are read from the plan, so they stay multiplies.
 inline bool TakesLumaWords(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
     if (!p.hasLuma || !l.bytes8 || p.sourceBytes != 4 || l.to != 0 || l.from[0] != 16 ||

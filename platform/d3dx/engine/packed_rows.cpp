@@ -2,12 +2,15 @@
 // so the same loops serve every format, with no branch on the kind per pixel.
 //
 // Meanings of the channels:
-//  - luminance from RGB uses the BT.601 luma weights 0.299 R + 0.587 G + 0.114 B; luminance
-//    unpacks into red, green and blue alike;
-//  - bump: du from red, dv from green, bump luminance from blue. du and dv are signed n-bit
-//    numbers s, stored in two's complement; they map to the unsigned (s + 2^(n-1)) / (2^n - 1),
-//    so a channel of 0.5 (0x80) is the zero offset, 1.0 the largest positive (0x7F in 8 bits)
-//    and 0.0 the most negative (0x80). In 8 bits this is lossless both ways.
+//  - luminance from RGB is round(M * (0.2125 R + 0.7154 G + 0.0721 B)), the weights Microsoft's
+//    D3DX uses; luminance unpacks into red, green and blue alike;
+//  - bump: du from red, dv from green, bump luminance from alpha (as an unsigned value, rounded
+//    to its bits like any channel), as Microsoft's D3DX does. du and dv are signed n-bit numbers
+//    s, stored in two's complement. A channel c in [0, 1] packs as trunc(M (2c - 1) + 0.5),
+//    truncated toward zero, M = 2^(n-1) - 1 (127 for 8 bits, 15 for 5): 0.0 gives -(M - 1),
+//    0.5 gives 0, 1.0 gives M. Unpacking maps s to (s + 2^(n-1)) / (2^n - 1), and the bump
+//    luminance into blue and alpha alike, so a bump pixel converted into its own format keeps
+//    its luminance.
 #include "platform/d3dx/engine/packed_rows.h"
 
 #include <algorithm>
@@ -15,9 +18,9 @@
 
 namespace {
 
-constexpr float kLumaR = 0.299f;
-constexpr float kLumaG = 0.587f;
-constexpr float kLumaB = 0.114f;
+constexpr float kLumaR = float(kLumaWeight[0]) / kLumaWhole;
+constexpr float kLumaG = float(kLumaWeight[1]) / kLumaWhole;
+constexpr float kLumaB = float(kLumaWeight[2]) / kLumaWhole;
 
 template <int Bytes>
 uint32_t Load(const uint8_t* p) {
@@ -41,6 +44,7 @@ PackedCodec::Field PackedCodec::MakeField(Channel channel, bool isSigned) {
     f.flip = isSigned ? 1u << (channel.bits - 1) : 0;
     f.scale = static_cast<float>(f.mask);
     f.inverse = 1.0f / f.scale;
+    f.signedMax = isSigned ? static_cast<float>(f.flip - 1) : 0.0f;
     return f;
 }
 
@@ -59,7 +63,16 @@ PackedCodec::PackedCodec(const FormatInfo& info) : bytes_(info.bitsPerPixel / 8)
             unpack_[3] = a;
             r.source = kLuma;
             break;
-        default:  // Rgb, Alpha (only a is present), Bump
+        case FormatKind::Bump:  // the bump luminance is read into blue and alpha, packed from alpha
+            unpack_[0] = r;
+            unpack_[1] = g;
+            unpack_[2] = b;
+            unpack_[3] = b.mask != 0 ? b : a;
+            r.source = 0;
+            g.source = 1;
+            b.source = 3;
+            break;
+        default:  // Rgb, Alpha (only a is present)
             unpack_[0] = r;
             unpack_[1] = g;
             unpack_[2] = b;
@@ -90,7 +103,7 @@ void PackedCodec::UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const
     }
 }
 
-template <int Source>
+template <int Source, bool Signed>
 void PackedCodec::PackField(const Field& f, const Rgba* in, uint32_t count, uint32_t* words) {
     for (uint32_t x = 0; x < count; ++x) {
         const Rgba& p = in[x];
@@ -107,7 +120,16 @@ void PackedCodec::PackField(const Field& f, const Rgba* in, uint32_t count, uint
             c = kLumaR * p.r + kLumaG * p.g + kLumaB * p.b;
         }
         const float clamped = std::min(std::max(c, 0.0f), 1.0f);
-        const uint32_t q = RoundToNearest(clamped * f.scale) ^ f.flip;
+        uint32_t q;
+        if constexpr (Signed) {
+            // Never a tie: for a channel k / N of an odd N, M (2c - 1) + 0.5 is an odd number
+            // over 2N, at least 1 / (2N) from every integer.
+            // The conversion truncates toward zero: that is the rule, not a rounding.
+            const float lifted = f.signedMax * (2.0f * clamped - 1.0f) + 0.5f;
+            q = static_cast<uint32_t>(static_cast<int32_t>(lifted));
+        } else {
+            q = RoundToNearest(clamped * f.scale);
+        }
         words[x] |= (q & f.mask) << f.shift;
     }
 }
@@ -123,21 +145,27 @@ void PackedCodec::PackRow(const Rgba* in, uint32_t width, uint8_t* row) const {
         std::fill(words, words + count, 0u);
         for (const Field& f : pack_) {
             if (f.mask == 0) continue;
-            switch (f.source) {
+            switch (f.flip != 0 ? 8 + f.source : f.source) {
                 case 0:
-                    PackField<0>(f, in + start, count, words);
+                    PackField<0, false>(f, in + start, count, words);
                     break;
                 case 1:
-                    PackField<1>(f, in + start, count, words);
+                    PackField<1, false>(f, in + start, count, words);
                     break;
                 case 2:
-                    PackField<2>(f, in + start, count, words);
+                    PackField<2, false>(f, in + start, count, words);
                     break;
                 case 3:
-                    PackField<3>(f, in + start, count, words);
+                    PackField<3, false>(f, in + start, count, words);
+                    break;
+                case 8:
+                    PackField<0, true>(f, in + start, count, words);
+                    break;
+                case 9:
+                    PackField<1, true>(f, in + start, count, words);
                     break;
                 default:
-                    PackField<kLuma>(f, in + start, count, words);
+                    PackField<kLuma, false>(f, in + start, count, words);
                     break;
             }
         }

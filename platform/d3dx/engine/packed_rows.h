@@ -19,8 +19,8 @@ class PackedCodec {
 
   private:
     // One bit field. Unpacking gives ((v >> shift & mask) ^ flip) * inverse + bias; packing
-    // takes the pixel's value `source` (r, g, b, a or its luminance), rounds it to mask steps
-    // and flips it.
+    // takes the pixel's value `source` (r, g, b, a or its luminance) and rounds it to mask
+    // steps, or, for a signed field, to trunc(signedMax (2c - 1) + 0.5).
     struct Field {
         uint32_t mask = 0;
         uint32_t shift = 0;
@@ -28,7 +28,8 @@ class PackedCodec {
         float scale = 0;
         float inverse = 0;
         float bias = 0;
-        uint8_t source = 0;  // 0 to 3: r, g, b, a; kLuma: luminance
+        float signedMax = 0;  // a signed field's largest value, 2^(bits-1) - 1
+        uint8_t source = 0;   // 0 to 3: r, g, b, a; kLuma: luminance
     };
     static constexpr uint8_t kLuma = 4;
     static Field MakeField(Channel channel, bool isSigned);
@@ -37,7 +38,7 @@ class PackedCodec {
     void UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const;
     template <int Bytes>
     void PackRow(const Rgba* in, uint32_t width, uint8_t* row) const;
-    template <int Source>
+    template <int Source, bool Signed>
     static void PackField(const Field& f, const Rgba* in, uint32_t count, uint32_t* words);
 
     int bytes_;

@@ -1,7 +1,8 @@
 // Converted values: A8R8G8B8 colours into every format, values of every format back into
 // A8R8G8B8, and round trips. Expected values are worked out by hand: a channel of n bits
-// is round(v * (2^n - 1) / 255); luminance is 0.299 R + 0.587 G + 0.114 B; du and dv are
-// the channel's n-bit value with its top bit flipped; Y, U, V follow BT.601's matrix
+// is round(v * (2^n - 1) / 255); luminance is round(255 (0.2125 R + 0.7154 G + 0.0721 B));
+// du and dv of a channel c are trunc(M (2c - 1) + 0.5) toward zero, M = 127 for 8 bits, 15 for
+// 5; bump luminance is the alpha; Y, U, V follow BT.601's matrix
 // (Y = 16 + 65.481 R + 128.553 G + 24.966 B, and so on, with R, G, B in [0, 1]).
 #include <gtest/gtest.h>
 
@@ -38,11 +39,11 @@ TEST(ConvertValues, ColoursIntoEveryPackedFormat) {
         {D3DX_SF_A4R4G4B4, {0xFFFF, 0x8888, 0x7777, 0, 0x4F80, 0xB135}},
         {D3DX_SF_R3G3B2, {0xFF, 0x92, 0x6D, 0, 0xF0, 0x05}},
         {D3DX_SF_A8, {0xFF, 0x80, 0x7F, 0, 0x40, 0xC0}},
-        {D3DX_SF_L8, {0xFF, 0x80, 0x7F, 0, 0x97, 0x2E}},
-        {D3DX_SF_A8L8, {0xFFFF, 0x8080, 0x7F7F, 0, 0x4097, 0xC02E}},
-        {D3DX_SF_U8V8, {0x7F7F, 0x0000, 0xFFFF, 0x8080, 0x007F, 0xB492}},
-        {D3DX_SF_U5V5L6, {0xFDEF, 0x8000, 0x7FFF, 0x0210, 0x000F, 0x56D2}},
-        {D3DX_SF_U8V8L8, {0xFF7F7F, 0x800000, 0x7FFFFF, 0x008080, 0x00007F, 0x56B492}},
+        {D3DX_SF_L8, {0xFF, 0x80, 0x7F, 0, 0x92, 0x2F}},
+        {D3DX_SF_A8L8, {0xFFFF, 0x8080, 0x7F7F, 0, 0x4092, 0xC02F}},
+        {D3DX_SF_U8V8, {0x7F7F, 0x0000, 0x0000, 0x8282, 0x007F, 0xB694}},
+        {D3DX_SF_U5V5L6, {0xFDEF, 0x8000, 0x7C00, 0x0252, 0x400F, 0xBF14}},
+        {D3DX_SF_U8V8L8, {0xFF7F7F, 0x800000, 0x7F0000, 0x008282, 0x40007F, 0xC0B694}},
         {D3DX_SF_YUY2, {0x80EB80EB, 0x807E807E, 0x807D807D, 0x80108010, 0xC1923592, 0x6F379437}},
         {D3DX_SF_UYVY, {0xEB80EB80, 0x7E807E80, 0x7D807D80, 0x10801080, 0x92C19235, 0x376F3794}},
     };
@@ -120,8 +121,8 @@ TEST(ConvertValues, EveryPackedFormatIntoA8R8G8B8) {
         {D3DX_SF_A8L8, 0x7F80, 0x7F808080, "luminance and alpha"},
         {D3DX_SF_U8V8, 0x0000, 0xFF8080FF, "zero du/dv is mid-scale; no luminance reads 1"},
         {D3DX_SF_U8V8, 0x7F81, 0xFF01FFFF, "du -127, dv +127"},
-        {D3DX_SF_U5V5L6, 0x8000, 0xFF848482, "du, dv 0 of 5 bits; luminance 32 of 6"},
-        {D3DX_SF_U8V8L8, 0x56B492, 0xFF123456, "du, dv, luminance"},
+        {D3DX_SF_U5V5L6, 0x8000, 0x82848482, "du, dv 0 of 5 bits; luminance 32 of 6, in b and a"},
+        {D3DX_SF_U8V8L8, 0x56B492, 0x56123456, "du, dv, luminance in b and a"},
         {D3DX_SF_YUY2, 0x80EB80EB, 0xFFFFFFFF, "Y 235 is white"},
         {D3DX_SF_YUY2, 0x80108010, 0xFF000000, "Y 16 is black"},
         {D3DX_SF_YUY2, 0x807E807E, 0xFF808080, "Y 126 is 128 of 255"},
@@ -143,10 +144,20 @@ TEST(ConvertValues, EveryPackedFormatIntoA8R8G8B8) {
     }
 }
 
+// An 8-bit channel v into a signed field of n bits, trunc(M (2 v / 255 - 1) + 0.5) toward zero
+// with M = 2^(n-1) - 1, and back to 8 bits: round((s + 2^(n-1)) * 255 / (2^n - 1)).
+int SignedRoundTrip(int v, int bits) {
+    const int half = 1 << (bits - 1), max = half - 1, full = 2 * half - 1;
+    const int num = max * (2 * v - 255) * 2 + 255;  // 2 * 255 * (M (2v / 255 - 1) + 0.5)
+    const int s = num / 510;                        // C++ division truncates toward zero
+    return ((s + half) * 255 * 2 + full) / (2 * full);
+}
+
 // The four probe values go into every texture format and back. What comes back is the
 // value within half a step of the format's precision, with the format's own rules for
 // what it lacks: colour-only formats give alpha 255, alpha-only formats colour 0, U8V8
-// blue 255, and DXT1 either opaque or transparent black.
+// blue and alpha 255, and DXT1 either opaque or transparent black; du and dv come back as the
+// signed rule makes them.
 TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
     auto halfStep = [](int bits) {  // the largest error of an n-bit round trip, rounded up
         return bits == 0 || bits >= 8 ? 0 : static_cast<int>(127.5 / ((1 << bits) - 1)) + 1;
@@ -169,11 +180,20 @@ TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
             int tolerance[4] = {0, 0, 0, 0};
             switch (info.kind) {
                 case FormatKind::Rgb:
-                case FormatKind::Bump:
                     tolerance[1] = halfStep(info.r.bits);
                     tolerance[2] = halfStep(info.g.bits);
                     tolerance[3] = halfStep(info.b.bits);
-                    if (info.b.bits == 0) expected[3] = 255;  // U8V8: no luminance
+                    break;
+                case FormatKind::Bump:
+                    // du and dv by the signed rule and back: exact; the luminance (from alpha)
+                    // comes back in blue and alpha, U8V8's absent one as 255.
+                    expected[1] = SignedRoundTrip(grey, info.r.bits);
+                    expected[2] = SignedRoundTrip(grey, info.g.bits);
+                    if (info.b.bits == 0) {
+                        expected[3] = expected[0] = 255;
+                    } else {
+                        tolerance[3] = tolerance[0] = halfStep(info.b.bits);
+                    }
                     break;
                 case FormatKind::Alpha:
                     expected[1] = expected[2] = expected[3] = 0;
@@ -194,7 +214,8 @@ TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
                 default:
                     break;
             }
-            if (info.kind != FormatKind::Dxt && info.kind != FormatKind::Alpha) {
+            if (info.kind != FormatKind::Dxt && info.kind != FormatKind::Alpha &&
+                info.kind != FormatKind::Bump) {
                 if (info.a.bits == 0 || info.kind == FormatKind::Yuv) {
                     expected[0] = 255;
                 } else {

@@ -103,10 +103,11 @@ uint32_t ReadPixel(const SurfaceView& view, const FormatInfo& info, uint32_t x, 
     return v;
 }
 
-// The exact luminance of n-bit r, g, b in m bits: round(M * (299 r / Nr + 587 g / Ng +
-// 114 b / Nb) / 1000), each N = 2^bits - 1 (a channel of 0 bits counts 0).
+// The exact luminance of n-bit r, g, b in m bits as Microsoft's D3DX gives it:
+// round(M * (2125 r / Nr + 7154 g / Ng + 721 b / Nb) / 10000), each N = 2^bits - 1 (a channel
+// of 0 bits counts 0).
 uint32_t ExactLuma(const uint32_t (&q)[3], const uint32_t (&bits)[3], uint32_t m) {
-    const uint64_t weight[3] = {299, 587, 114};
+    const uint64_t weight[3] = {2125, 7154, 721};
     uint64_t n[3];
     for (int c = 0; c < 3; ++c) n[c] = bits[c] == 0 ? 1 : (uint64_t{1} << bits[c]) - 1;
     uint64_t num = 0;
@@ -114,7 +115,7 @@ uint32_t ExactLuma(const uint32_t (&q)[3], const uint32_t (&bits)[3], uint32_t m
         if (bits[c] != 0) num += weight[c] * q[c] * (n[0] * n[1] * n[2] / n[c]);
     }
     num *= (uint64_t{1} << m) - 1;
-    const uint64_t den = 1000 * n[0] * n[1] * n[2];
+    const uint64_t den = 10000 * n[0] * n[1] * n[2];
     return static_cast<uint32_t>((2 * num + den) / (2 * den));
 }
 
@@ -437,7 +438,7 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 }  // namespace
 
 // Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
-// each instruction set's kernels: the exact round(0.299 R + 0.587 G + 0.114 B), alpha kept where
+// each instruction set's kernels: the exact round(0.2125 R + 0.7154 G + 0.0721 B), alpha kept where
 // the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
 TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     constexpr uint32_t kWidth = 4096, kHeight = 4096;
@@ -461,7 +462,7 @@ TEST(FastPaths, LuminanceOfEveryColourIsExact) {
                 for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
                     const uint32_t v = argb.Read(i % kWidth, i / kWidth);
                     const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-                    uint32_t want = (299 * r + 587 * g + 114 * b + 500) / 1000;
+                    uint32_t want = (2125 * r + 7154 * g + 721 * b + 5000) / 10000;
                     if (bytes == 2) want |= (v >> 24) << 8;
                     if (out.Read(i % kWidth, i / kWidth) != want && wrong++ == 0) first = i;
                 }

@@ -1,0 +1,136 @@
+// Every value of each 8- and 16-bit colour, alpha and luminance format into the luminance and
+// bump formats, through the general path and each instruction set's kernels, against an oracle
+// written from the rules in exact integers: a source channel q of n bits is the fraction
+// q / (2^n - 1) (an absent colour 0, an absent alpha 1, a luminance source's one channel red,
+// green and blue);
+//  - luminance is round(M (0.2125 R + 0.7154 G + 0.0721 B)), M = 2^bits - 1;
+//  - a signed channel of m bits from c is trunc(K (2c - 1) + 0.5) toward zero, K = 2^(m-1) - 1,
+//    stored in two's complement: du from red, dv from green;
+//  - the bump luminance is the alpha, rounded to its bits; other alpha is rounded likewise.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx/engine/fast_paths.h"
+#include "tests/platform/d3dx_engine/test_surface.h"
+
+namespace {
+
+struct Fraction {
+    int64_t num, den;  // num / den, den odd and > 0
+};
+
+// The source pixel's r, g, b, a as fractions.
+void Channels(const FormatInfo& info, uint32_t v, Fraction (&c)[4]) {
+    auto of = [v](Channel ch, int64_t absent) {
+        if (ch.bits == 0) return Fraction{absent, 1};
+        const int64_t n = (int64_t{1} << ch.bits) - 1;
+        return Fraction{(v >> ch.shift) & n, n};
+    };
+    const bool grey = info.kind == FormatKind::Luminance;
+    c[0] = of(info.r, 0);
+    c[1] = grey ? c[0] : of(info.g, 0);
+    c[2] = grey ? c[0] : of(info.b, 0);
+    c[3] = of(info.a, 1);
+}
+
+// round(f * m), halves up.
+uint32_t RoundTo(Fraction f, int64_t m) {
+    return static_cast<uint32_t>((2 * f.num * m + f.den) / (2 * f.den));
+}
+
+// trunc(k (2f - 1) + 0.5) toward zero, as the low `bits` bits of its two's complement.
+uint32_t Signed(Fraction f, uint32_t bits) {
+    const int64_t k = (int64_t{1} << (bits - 1)) - 1;
+    const int64_t num = 2 * k * (2 * f.num - f.den) + f.den;  // over 2 * den
+    const int64_t s = num / (2 * f.den);                      // truncates toward zero
+    return static_cast<uint32_t>(s) & ((1u << bits) - 1);
+}
+
+uint32_t Luma(const Fraction (&c)[4], uint32_t bits) {
+    static constexpr int64_t kWeight[3] = {2125, 7154, 721};
+    const int64_t den = c[0].den * c[1].den * c[2].den;
+    int64_t num = 0;
+    for (int i = 0; i < 3; ++i) num += kWeight[i] * c[i].num * (den / c[i].den);
+    return RoundTo(Fraction{num, 10000 * den}, (int64_t{1} << bits) - 1);
+}
+
+uint32_t Place(uint32_t value, Channel ch) { return ch.bits == 0 ? 0 : value << ch.shift; }
+
+uint32_t Expected(const FormatInfo& source, uint32_t v, const FormatInfo& target) {
+    Fraction c[4];
+    Channels(source, v, c);
+    if (target.kind == FormatKind::Luminance) {
+        return Place(Luma(c, target.r.bits), target.r) |
+               Place(RoundTo(c[3], (int64_t{1} << target.a.bits) - 1), target.a);
+    }
+    return Place(Signed(c[0], target.r.bits), target.r) |
+           Place(Signed(c[1], target.g.bits), target.g) |
+           Place(RoundTo(c[3], (int64_t{1} << target.b.bits) - 1), target.b);
+}
+
+std::vector<KernelIsa> Isas() {
+    std::vector<KernelIsa> isas = {KernelIsa::Portable};
+    if (BestKernelIsa() == KernelIsa::Avx2) isas.push_back(KernelIsa::Avx2);
+    return isas;
+}
+
+TEST(RuleOracle, EveryValueIntoLuminanceAndBumpFormats) {
+    int pairs = 0, generalMisses = 0;
+    for (const FormatInfo& source : FormatTable()) {
+        const bool channels = source.kind == FormatKind::Rgb || source.kind == FormatKind::Alpha ||
+                              source.kind == FormatKind::Luminance;
+        if (!channels || source.bitsPerPixel > 16) continue;
+        const uint32_t values = 1u << source.bitsPerPixel;
+        // 256 values a row, so the kernels' vector steps and their tails both run.
+        const uint32_t width = 256, height = values / width;
+        TestSurface from(source.format, width, height);
+        for (uint32_t v = 0; v < values; ++v) from.Write(v % width, v / width, v);
+        for (const FormatInfo& target : FormatTable()) {
+            if (target.kind != FormatKind::Luminance && target.kind != FormatKind::Bump) continue;
+            ++pairs;
+            std::vector<uint32_t> want(values);
+            for (uint32_t v = 0; v < values; ++v) want[v] = Expected(source, v, target);
+            const std::string pair = std::string(source.name) + " to " + target.name;
+            for (int run = 0; run <= static_cast<int>(Isas().size()); ++run) {
+                const bool reference = run == 0;
+                const KernelIsa isa = reference ? KernelIsa::Portable : Isas()[run - 1];
+                SCOPED_TRACE(pair + (reference                ? ", general path"
+                                     : isa == KernelIsa::Avx2 ? ", AVX2"
+                                                              : ", portable"));
+                TestSurface to(target.format, width, height);
+                ASSERT_EQ(reference ? ConvertSurfaceReference(from.view, to.view, D3DX_FT_POINT)
+                                    : ConvertSurfaceWithIsa(from.view, to.view, D3DX_FT_POINT, isa),
+                          S_OK);
+                // The general path's single-precision luminance may miss by one where the exact
+                // value is within its rounding error of a half (counted, not failed); nothing
+                // else may differ, and the kernels must be exact.
+                const bool nearHalves = reference && target.kind == FormatKind::Luminance;
+                const uint32_t luma = ((1u << target.r.bits) - 1) << target.r.shift;
+                uint32_t wrong = 0, first = 0;
+                for (uint32_t v = 0; v < values; ++v) {
+                    const uint32_t got = to.Read(v % width, v / width);
+                    if (got == want[v]) continue;
+                    const int off = static_cast<int>((got & luma) >> target.r.shift) -
+                                    static_cast<int>((want[v] & luma) >> target.r.shift);
+                    if (nearHalves && (got & ~luma) == (want[v] & ~luma) &&
+                        (off == 1 || off == -1)) {
+                        ++generalMisses;
+                        continue;
+                    }
+                    if (wrong++ == 0) first = v;
+                }
+                EXPECT_EQ(wrong, 0u)
+                    << std::hex << "first at 0x" << first << ": got 0x"
+                    << to.Read(first % width, first / width) << ", want 0x" << want[first];
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0);
+    std::printf("%d pairs; the general path's luminance one off at %d values\n", pairs,
+                generalMisses);
+}
+
+}  // namespace
