@@ -1,11 +1,11 @@
 // conversion_digest FILE: what our D3DX engine makes of fixed pseudo-random pictures, one
 // line per conversion with a 64-bit FNV-1a digest of the bytes it wrote, e.g.
-// "A8R8G8B8 -> D3DX_SF_DXT1 66822 blocks 00000000 0d96daf9b76af16c". Every format of the
-// table is made from an A8R8G8B8 picture and turned back into A8R8G8B8; the DXT formats
-// also from a picture of 66,822 blocks each (200,466 in all). Built for Linux and for both Windows builds; the Wine
-// suite compares their files line for line, so the 32-bit build's x87 arithmetic (compiled
-// for the i586) is shown to give the bytes the SSE builds give, whichever kernels CPUID
-// chose.
+// "A8R8G8B8 -> D3DX_SF_DXT1 66822 blocks 00000000 66feaef0dc869744". Every format of the
+// table is made from an A8R8G8B8 picture and turned back into A8R8G8B8; the DXT formats also
+// from a picture of 66,822 blocks each (200,466 in all). Built for Linux and for both Windows
+// builds; the Wine suite compares their files line for line, so the 32-bit build's x87
+// arithmetic (compiled for the i586) is shown to give the bytes the SSE builds give,
+// whichever kernels CPUID chose.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
