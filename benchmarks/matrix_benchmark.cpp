@@ -196,6 +196,29 @@ void Libxml2(benchmark::State& state) {
 }
 #endif
 
+// One report whose 16-bpp section holds `items` copies of one item: the reader's time per
+// item stays the same however long the document (a line count from the start for each item
+// made it grow with the document).
+void ReadLong(benchmark::State& state, int items, const std::string& key) {
+    const std::string base = ReadAll(SOURCE_DIR "/tests/report_reader/fixtures/wine32_24bpp.html");
+    const size_t start = base.find("<li>D3DX_SF_R5G6B5<ul>");
+    const size_t end = base.find("</li></ul></li>\r\n", start) + 17;
+    std::string doc = base.substr(0, start);
+    for (int i = 0; i < items; ++i) doc.append(base, start, end - start);
+    doc += base.substr(start);
+    for (auto _ : state) {
+        report_reader::Report report;
+        std::string error;
+        if (!report_reader::ReadReport(doc, "long.html", &report, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(report);
+    }
+    OutputOf()[key] = doc.size();
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 std::string RoundName(const char* what, int round) {
     return std::string(what) + "/round:" + std::to_string(round);
 }
@@ -218,6 +241,12 @@ void Register() {
             ->Unit(benchmark::kMillisecond);
 #endif
     }
+    for (int items : {10000, 40000}) {
+        const std::string key = "Read/one_report/items:" + std::to_string(items);
+        benchmark::RegisterBenchmark(key.c_str(), ReadLong, items, key)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
     for (int reports : {250, 500}) {
         const std::string key = "Matrix/page/" + std::to_string(reports);
         benchmark::RegisterBenchmark(key.c_str(), Matrix, reports, false, key)
@@ -231,7 +260,7 @@ class Collector : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
+            const std::string name = run.run_name.function_name;
             const size_t round = name.find("/round:");
             seconds[name.substr(0, round)].push_back(run.real_accumulated_time /
                                                      double(run.iterations));
@@ -289,6 +318,14 @@ void PrintTable(const Collector& c) {
                     out == OutputOf().end()
                         ? "-"
                         : std::to_string(double(out->second) / 1e6).substr(0, 6).c_str());
+    }
+    const double few = median("Read/one_report/items:10000");
+    const double many = median("Read/one_report/items:40000");
+    if (few > 0 && many > 0) {
+        std::printf(
+            "\nreader: one report of 10000 items %.1f ms, of 40000 items %.1f ms: %.2f x "
+            "the time for 4 x the items\n",
+            few * 1e3, many * 1e3, many / few);
     }
     const double page = median("Matrix/page/1000");
     if (page > 0) {

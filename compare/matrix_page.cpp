@@ -100,6 +100,12 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
 }
 
+// "10DE:0100": vendor and device ID, in four digits each when they fit (PCI IDs do).
+std::string IdPair(const report_reader::Identifier& id) {
+    const int digits = id.vendorId <= 0xFFFF && id.deviceId <= 0xFFFF ? 4 : 8;
+    return HexDigits(id.vendorId, digits) + ":" + HexDigits(id.deviceId, digits);
+}
+
 void AppendColumnHeading(std::string& out, size_t index, const Column& c,
                          const ColumnSummary& summary) {
     std::string title = c.file;
@@ -112,12 +118,14 @@ void AppendColumnHeading(std::string& out, size_t index, const Column& c,
     title += "\nD3DX: " + (c.descriptionFailed ? std::string("D3DXGetDeviceDescription failed.")
                                                : c.description);
     title += "\nenumformats " + c.version;
-    out += "<th title=\"" + Escape(title) + "\"><div>#" + std::to_string(index + 1) +
-           " <span class=\"dev\">" + Escape(DeviceHeading(c)) + "</span></div><div>" +
-           Escape(Shortened(c.identifier ? c.identifier->description : c.description, 40)) +
-           "</div><div class=\"mono\">" + Escape(Shortened(BaseName(c.file), 40)) +
-           "</div><div class=\"sum\">" + std::to_string(summary.formats) + " formats, " +
-           std::to_string(summary.differ) + " differ</div>";
+    out +=
+        "<th title=\"" + Escape(title) + "\"><div>#" + std::to_string(index + 1) +
+        " <span class=\"dev\">" + Escape(DeviceHeading(c)) + "</span></div><div>" +
+        Escape(Shortened(c.identifier ? c.identifier->description : c.description, 40)) + "</div>" +
+        (c.identifier ? "<div class=\"mono\">" + IdPair(*c.identifier) + "</div>" : std::string()) +
+        "<div class=\"mono\">" + Escape(Shortened(BaseName(c.file), 40)) +
+        "</div><div class=\"sum\">" + std::to_string(summary.formats) + " formats, " +
+        std::to_string(summary.differ) + " differ</div>";
     if (c.sameDeviceAs) {
         out +=
             "<div class=\"same\">same device as #" + std::to_string(*c.sameDeviceAs + 1) + "</div>";
@@ -281,13 +289,16 @@ std::string MatrixPage(const FormatMatrix& matrix) {
         "16-, 24- and 32-bpp sections, <b>D3DX</b> in the D3DX listings of the classes "
         "<b>DB</b> depth buffer, <b>SB</b> stencil buffer, <b>CT</b> colour texture, "
         "<b>BM</b> bump map, <b>LM</b> luminance map, <b>RT</b> colour render target, at "
-        "the modes after <b>@</b>. A row heading shows the record and the probe values "
+        "the modes after <b>@</b>. A column heading shows the device lines (with the "
+        "sections they hold for), the driver, its vendor and device IDs and the file. A row "
+        "heading shows the record and the probe values "
         "most devices give (<b>ff 80 7f 00</b>: the test colours 0xffffffff, 0x80808080, "
         "0x7f7f7f7f, 0x00000000); a marked cell (<b>\xE2\x89\xA0</b>) has another record "
         "or other values, shown with the depth where it has them.</p>\n";
     if (!matrix.Unreadables().empty()) {
-        out += "<div class=\"bad\"><h2>" + std::to_string(matrix.Unreadables().size()) +
-               " reports not read</h2>\n<ul>\n";
+        const size_t n = matrix.Unreadables().size();
+        out += "<div class=\"bad\"><h2>" + std::to_string(n) + (n == 1 ? " report" : " reports") +
+               " not read</h2>\n<ul>\n";
         for (const Unreadable& u : matrix.Unreadables())
             out += "<li>" + Escape(u.reason) + "</li>\n";
         out += "</ul></div>\n";

@@ -25,8 +25,8 @@ fixtures="$root/tests/report_reader/fixtures"
 cp "$fixtures/wine32_24bpp.html" wine32.html
 cp "$fixtures/wine64_24bpp.html" wine64.html
 sed 's/@ENUMFORMATS_VERSION@/1.0.0/' "$root/tests/report/fixtures/rich_run.html" >rich_run.html
-# Another device: the identification and device line edited, the 0x80808080 value of the
-# first format (R5G6B5 on this display) one higher.
+# Another device: the identification and device line edited, and R5G6B5's value for
+# 0x80808080 (00008410, the first item with it) one higher.
 sed -e 's/^description: .*<br>/description: edited copy, card 2<br>/' \
     -e 's/^VendorID: .*<br>/VendorID: 0000121A<br>/' \
     -e 's/^device: TnL HAL<br>/device: HAL<br>/' \
