@@ -13,7 +13,7 @@ fi
 # The archives' step runs beside the others: what it needs is installed first, so that only
 # one installer runs at a time.
 "$root/scripts/setup-windows.sh"
-"$root/scripts/ensure-packages.sh" zip unzip
+"$root/scripts/ensure-packages.sh" zip unzip faketime locales
 # The matrix page of 500 reports is rendered by headless Chromium (label chromium).
 "$root/scripts/ensure-packages.sh" chromium
 jobs=$(nproc)
