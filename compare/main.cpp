@@ -1,6 +1,8 @@
 // enumformats-compare: reads enumformats reports back.
 //   enumformats-compare json REPORT                  the report as JSON on standard output
 //   enumformats-compare diff A B [-o compare.html]   a comparison page and a summary
+//   enumformats-compare matrix REPORT... [-o matrix.html] [--json]
+//                                                    the format matrix of many reports
 // Exit codes as diff has them: 0 same (or done), 1 the reports differ, 2 trouble.
 #include <cerrno>
 #include <cstdio>
@@ -10,13 +12,21 @@
 #include <vector>
 
 #include "compare/compare_page.h"
+#include "compare/format_matrix.h"
+#include "compare/matrix_json.h"
+#include "compare/matrix_page.h"
 #include "compare/report_diff.h"
 #include "compare/report_json.h"
+#include "enumformats_version.h"
 #include "report_reader/report_reader.h"
 
 namespace {
 
-const char kUsage[] = "usage: enumformats-compare json REPORT | diff A B [-o compare.html]\n";
+const char kUsage[] =
+    "usage: enumformats-compare json REPORT\n"
+    "       enumformats-compare diff A B [-o compare.html]\n"
+    "       enumformats-compare matrix REPORT... [-o matrix.html] [--json]\n"
+    "       enumformats-compare --help | --version\n";
 
 bool WriteAll(FILE* stream, const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
@@ -28,7 +38,10 @@ int Trouble(const std::string& line) {
     return 2;
 }
 
-int Usage() { return Trouble(std::string(kUsage, sizeof kUsage - 2)); }
+int Usage() {
+    (void)WriteAll(stderr, kUsage);
+    return 2;
+}
 
 int Json(const std::string& path) {
     report_reader::Report report;
@@ -40,20 +53,101 @@ int Json(const std::string& path) {
     return 0;
 }
 
+bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        *error = path + ": cannot write: " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (std::fclose(file.release()) != 0 || !written) {
+        *error = path + ": cannot write the whole file";
+        return false;
+    }
+    return true;
+}
+
+struct MatrixOptions {
+    std::vector<std::string> reports;
+    std::string output;  // empty: matrix.html for the page, standard output for JSON
+    bool json = false;
+};
+
+// REPORT... [-o FILE] [--json], options anywhere; "--" ends them.
+bool ParseMatrix(const std::vector<std::string>& args, MatrixOptions* options) {
+    bool outputGiven = false, optionsEnd = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+            options->reports.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--json" && !options->json) {
+            options->json = true;
+        } else if (arg == "-o" && !outputGiven && i + 1 < args.size()) {
+            options->output = args[++i];
+            outputGiven = true;
+        } else {
+            return false;
+        }
+    }
+    return !options->reports.empty();
+}
+
+// Reads one report at a time and folds it into the matrix, so memory follows the matrix,
+// not the files. A report that does not read is named on standard error and in the matrix.
+int Matrix(const MatrixOptions& options) {
+    compare::FormatMatrix matrix;
+    {
+        report_reader::Report report;
+        std::string error;
+        for (const std::string& path : options.reports) {
+            report = report_reader::Report();
+            if (report_reader::ReadReportFile(path, &report, &error)) {
+                matrix.Add(path, report);
+            } else {
+                (void)WriteAll(stderr, error + "\n");
+                matrix.AddUnreadable(path, error);
+            }
+        }
+    }
+    const int status = matrix.Unreadables().empty() ? 0 : 2;
+    std::string error;
+    if (options.json) {
+        const std::string json = compare::MatrixJson(matrix);
+        if (options.output.empty()) {
+            if (!WriteAll(stdout, json)) return Trouble("standard output: cannot write");
+        } else if (!WriteFile(options.output, json, &error)) {
+            return Trouble(error);
+        }
+        return status;
+    }
+    const std::string output = options.output.empty() ? "matrix.html" : options.output;
+    if (!WriteFile(output, compare::MatrixPage(matrix), &error)) return Trouble(error);
+    const std::vector<compare::ColumnSummary> summaries = matrix.Summaries();
+    std::string text;
+    for (size_t c = 0; c < summaries.size(); ++c) {
+        text += "#" + std::to_string(c + 1) + " " + matrix.Columns()[c].file + ": " +
+                std::to_string(summaries[c].formats) + " formats, " +
+                std::to_string(summaries[c].differ) + " differ\n";
+    }
+    text += std::to_string(matrix.Columns().size()) + " reports read, " +
+            std::to_string(matrix.Unreadables().size()) + " not read, " +
+            std::to_string(matrix.Rows().size()) + " formats\npage: " + output + "\n";
+    if (!WriteAll(stdout, text)) return Trouble("standard output: cannot write");
+    return status;
+}
+
 int Diff(const std::string& pathA, const std::string& pathB, const std::string& output) {
     report_reader::Report a, b;
-    std::string error;
-    if (!report_reader::ReadReportFile(pathA, &a, &error)) return Trouble(error);
-    if (!report_reader::ReadReportFile(pathB, &b, &error)) return Trouble(error);
+    std::string readError;
+    if (!report_reader::ReadReportFile(pathA, &a, &readError)) return Trouble(readError);
+    if (!report_reader::ReadReportFile(pathB, &b, &readError)) return Trouble(readError);
     const compare::ReportDiff diff = compare::CompareReports(a, b);
     const std::string page = compare::ComparePage({pathA, &a}, {pathB, &b}, diff);
 
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(output.c_str(), "wb"), &std::fclose);
-    if (!file) return Trouble(output + ": cannot write: " + std::strerror(errno));
-    const bool written = std::fwrite(page.data(), 1, page.size(), file.get()) == page.size();
-    if (std::fclose(file.release()) != 0 || !written) {
-        return Trouble(output + ": cannot write the whole page");
-    }
+    std::string error;
+    if (!WriteFile(output, page, &error)) return Trouble(error);
     if (!WriteAll(stdout, "A: " + pathA + "\nB: " + pathB + "\n" + compare::SummaryText(diff) +
                               "page: " + output + "\n")) {
         return Trouble("standard output: cannot write");
@@ -67,6 +161,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
         return WriteAll(stdout, kUsage) ? 0 : 2;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        return WriteAll(stdout, "enumformats-compare " ENUMFORMATS_VERSION "\n") ? 0 : 2;
+    }
+    if (!args.empty() && args[0] == "matrix") {
+        MatrixOptions options;
+        return ParseMatrix(args, &options) ? Matrix(options) : Usage();
     }
     if (args.size() == 2 && args[0] == "json") return Json(args[1]);
     if (args.size() == 3 && args[0] == "diff") return Diff(args[1], args[2], "compare.html");

@@ -1,7 +1,9 @@
 #include "compare/report_diff.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "compare/item_pairing.h"
 #include "compare/report_json.h"
 
 namespace compare {
@@ -59,26 +61,16 @@ SectionDiff CompareSection(const DepthSection& a, const DepthSection& b) {
     SectionDiff out;
     out.bpp = a.bpp;
     CompareIdentity(a, b, &out);
-    const size_t none = static_cast<size_t>(-1);
+    const size_t none = PairingIndex::kNone;
+    PairingIndex index;
+    for (const Item& item : a.items) index.Add(item);
+    const std::vector<size_t> partnerOfB = index.Pair(b.items);
     std::vector<size_t> partner(a.items.size(), none);
     std::vector<bool> taken(b.items.size(), false);
-    // First the whole record, then (for named formats) the name alone.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < a.items.size(); ++i) {
-            if (partner[i] != none) continue;
-            const Item& item = a.items[i];
-            if (pass == 1 && item.name == "D3DX_SF_UNKNOWN") continue;
-            for (size_t j = 0; j < b.items.size(); ++j) {
-                if (taken[j]) continue;
-                const bool match =
-                    pass == 0 ? item.SameRecord(b.items[j]) : item.name == b.items[j].name;
-                if (match) {
-                    partner[i] = j;
-                    taken[j] = true;
-                    break;
-                }
-            }
-        }
+    for (size_t j = 0; j < b.items.size(); ++j) {
+        if (partnerOfB[j] == none) continue;
+        partner[partnerOfB[j]] = j;
+        taken[j] = true;
     }
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t i = 0; i < a.items.size(); ++i) {
@@ -103,18 +95,21 @@ ListingDiff CompareListing(const Listing& a, const Listing& b) {
     ListingDiff out;
     out.bpp = a.bpp;
     out.surfaceClass = a.surfaceClass;
+    // The k-th entry of a text in A pairs with the k-th of it in B: per text, B's positions
+    // in order and a cursor into them.
+    std::unordered_map<std::string, std::pair<std::vector<size_t>, size_t>> inB;
+    for (size_t j = 0; j < b.names.size(); ++j) inB[b.names[j]].first.push_back(j);
     std::vector<bool> taken(b.names.size(), false);
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t i = 0; i < a.names.size(); ++i) {
-        bool found = false;
-        for (size_t j = 0; j < b.names.size() && !found; ++j) {
-            if (!taken[j] && a.names[i] == b.names[j]) {
-                taken[j] = true;
-                found = true;
-                pairs.emplace_back(i, j);
-            }
+        const auto found = inB.find(a.names[i]);
+        const bool paired = found != inB.end() && found->second.second < found->second.first.size();
+        if (paired) {
+            const size_t j = found->second.first[found->second.second++];
+            taken[j] = true;
+            pairs.emplace_back(i, j);
         }
-        (found ? out.both : out.onlyA).push_back(a.names[i]);
+        (paired ? out.both : out.onlyA).push_back(a.names[i]);
     }
     for (size_t j = 0; j < b.names.size(); ++j) {
         if (!taken[j]) out.onlyB.push_back(b.names[j]);

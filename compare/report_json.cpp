@@ -1,62 +1,19 @@
 #include "compare/report_json.h"
 
+#include "compare/json_writer.h"
+
 namespace compare {
 
 namespace {
 
 using report_reader::DepthSection;
-using report_reader::Identifier;
 using report_reader::Item;
 using report_reader::Listing;
 using report_reader::Report;
 
-// Builds indented JSON in a fixed order: each Key/Open/Value call follows the previous one.
-class Writer {
-  public:
-    std::string Take() { return std::move(out_) + "\n"; }
-
-    void Open(const char* key, char bracket) {
-        Begin(key);
-        out_ += bracket;
-        first_ = true;
-        ++depth_;
-    }
-    void Close(char bracket) {
-        --depth_;
-        if (!first_) Newline();
-        out_ += bracket;
-        first_ = false;
-    }
-    void Raw(const char* key, const std::string& json) {
-        Begin(key);
-        out_ += json;
-    }
-    void String(const char* key, const std::string& text) { Raw(key, JsonString(text)); }
-    void Number(const char* key, long long value) { Raw(key, std::to_string(value)); }
-    void Null(const char* key) { Raw(key, "null"); }
-
-  private:
-    void Newline() {
-        out_ += '\n';
-        out_.append(static_cast<size_t>(depth_) * 2, ' ');
-    }
-    void Begin(const char* key) {
-        if (depth_ > 0) {
-            if (!first_) out_ += ',';
-            Newline();
-        }
-        first_ = false;
-        if (key) out_ += JsonString(key) + ": ";
-    }
-
-    std::string out_;
-    int depth_ = 0;
-    bool first_ = true;
-};
-
 // A FourCC's bytes are not text: printable ASCII stands as itself, anything else as U+FFFD;
 // "bytes" keeps them exactly.
-void WriteFourCC(Writer& w, const Item& item) {
+void WriteFourCC(JsonWriter& w, const Item& item) {
     if (!item.fourCC) {
         w.Null("fourcc");
         return;
@@ -73,8 +30,53 @@ void WriteFourCC(Writer& w, const Item& item) {
     w.Close('}');
 }
 
-void WriteItem(Writer& w, const Item& item) {
+void WriteItem(JsonWriter& w, const Item& item) {
     w.Open(nullptr, '{');
+    WriteRecordFields(w, item);
+    w.String("picture", item.picture);
+    WriteProbes(w, "probes", item.probes);
+    w.Close('}');
+}
+
+void WriteSection(JsonWriter& w, const DepthSection& section) {
+    w.Open(nullptr, '{');
+    w.Number("bpp", section.bpp);
+    if (section.contextFailed) {
+        w.String("failure", "D3DXCreateContextEx failed.");
+    } else if (section.getCapsFailed) {
+        w.String("failure", "GetCaps failed.");
+    } else {
+        w.Null("failure");
+    }
+    if (section.device.empty()) {
+        w.Null("device");
+    } else {
+        w.String("device", section.device);
+    }
+    if (section.identifier) {
+        WriteIdentifier(w, "identifier", *section.identifier);
+    } else {
+        w.Null("identifier");
+    }
+    w.Open("items", '[');
+    for (const Item& item : section.items) WriteItem(w, item);
+    w.Close(']');
+    w.Close('}');
+}
+
+void WriteListing(JsonWriter& w, const Listing& listing) {
+    w.Open(nullptr, '{');
+    w.String("class", listing.surfaceClass);
+    w.Number("count", listing.count);
+    w.Open("names", '[');
+    for (const std::string& name : listing.names) w.String(nullptr, name);
+    w.Close(']');
+    w.Close('}');
+}
+
+}  // namespace
+
+void WriteRecordFields(JsonWriter& w, const Item& item) {
     w.String("name", item.name);
     w.Number("bpp", item.bitCount);
     w.Open("masks", '[');
@@ -93,17 +95,18 @@ void WriteItem(Writer& w, const Item& item) {
     w.Open("flags", '[');
     for (const std::string& word : item.flagWords) w.String(nullptr, word);
     w.Close(']');
-    w.String("picture", item.picture);
-    w.Open("probes", '{');
-    for (const auto& probe : item.probes) {
+}
+
+void WriteProbes(JsonWriter& w, const char* key, const std::vector<report_reader::Probe>& probes) {
+    w.Open(key, '{');
+    for (const auto& probe : probes) {
         w.String(report_reader::TestColourName(probe.colour).c_str(), Hex8(probe.value));
     }
     w.Close('}');
-    w.Close('}');
 }
 
-void WriteIdentifier(Writer& w, const Identifier& id) {
-    w.Open("identifier", '{');
+void WriteIdentifier(JsonWriter& w, const char* key, const report_reader::Identifier& id) {
+    w.Open(key, '{');
     w.String("description", id.description);
     w.String("driver", id.driver);
     w.String("vendor_id", Hex8(id.vendorId));
@@ -114,44 +117,6 @@ void WriteIdentifier(Writer& w, const Identifier& id) {
                             std::to_string(id.version[2]) + "." + std::to_string(id.version[3]));
     w.Close('}');
 }
-
-void WriteSection(Writer& w, const DepthSection& section) {
-    w.Open(nullptr, '{');
-    w.Number("bpp", section.bpp);
-    if (section.contextFailed) {
-        w.String("failure", "D3DXCreateContextEx failed.");
-    } else if (section.getCapsFailed) {
-        w.String("failure", "GetCaps failed.");
-    } else {
-        w.Null("failure");
-    }
-    if (section.device.empty()) {
-        w.Null("device");
-    } else {
-        w.String("device", section.device);
-    }
-    if (section.identifier) {
-        WriteIdentifier(w, *section.identifier);
-    } else {
-        w.Null("identifier");
-    }
-    w.Open("items", '[');
-    for (const Item& item : section.items) WriteItem(w, item);
-    w.Close(']');
-    w.Close('}');
-}
-
-void WriteListing(Writer& w, const Listing& listing) {
-    w.Open(nullptr, '{');
-    w.String("class", listing.surfaceClass);
-    w.Number("count", listing.count);
-    w.Open("names", '[');
-    for (const std::string& name : listing.names) w.String(nullptr, name);
-    w.Close(']');
-    w.Close('}');
-}
-
-}  // namespace
 
 std::string HexDigits(uint32_t value, int digits) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -192,7 +157,7 @@ std::string JsonString(const std::string& utf8) {
 }
 
 std::string ReportJson(const Report& report) {
-    Writer w;
+    JsonWriter w;
     w.Open(nullptr, '{');
     w.String("program_version", report.version);
     w.Open("d3d", '[');

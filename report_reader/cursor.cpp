@@ -35,7 +35,17 @@ std::string Quote(std::string_view bytes) {
 
 int Cursor::LineAt(size_t offset) const {
     offset = std::min(offset, s_.size());
-    return 1 + static_cast<int>(std::count(s_.begin(), s_.begin() + offset, '\n'));
+    // Lines are asked for at rising offsets while reading (each item's, each listing's):
+    // counting on from the last answer keeps reading linear in the document. An earlier
+    // offset (an error line) counts from the start again.
+    if (offset < lineOffset_) {
+        lineOffset_ = 0;
+        line_ = 1;
+    }
+    line_ += static_cast<int>(std::count(s_.begin() + static_cast<std::ptrdiff_t>(lineOffset_),
+                                         s_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    lineOffset_ = offset;
+    return line_;
 }
 
 std::string Cursor::FoundAt(size_t offset, size_t bytes) const {

@@ -60,6 +60,9 @@ class Cursor {
     std::string_view s_;
     std::string file_;
     size_t pos_ = 0;
+    // The line of the offset LineAt was last asked for.
+    mutable size_t lineOffset_ = 0;
+    mutable int line_ = 1;
 };
 
 // Bytes as one printable line: quoted, with \r, \n, \" , \\ and \xHH escapes.

@@ -76,6 +76,11 @@ TEST(MalformedRun, EachInputGivesExitTwoAndOneLine) {
 }
 
 TEST(MalformedRun, WrongCommandLinesGiveTheUsage) {
+    const char kUsage[] =
+        "usage: enumformats-compare json REPORT\n"
+        "       enumformats-compare diff A B [-o compare.html]\n"
+        "       enumformats-compare matrix REPORT... [-o matrix.html] [--json]\n"
+        "       enumformats-compare --help | --version\n";
     files::ScopedWorkingDirectory dir;
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -91,11 +96,11 @@ TEST(MalformedRun, WrongCommandLinesGiveTheUsage) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0] + " ..." + std::to_string(args.size()));
         const RunResult run = RunCompare(args, dir.Path());
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err, "usage: enumformats-compare json REPORT | diff A B [-o compare.html]\n");
+        EXPECT_EQ(run.err, kUsage);
     }
     const RunResult help = RunCompare({"--help"}, dir.Path());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out, "usage: enumformats-compare json REPORT | diff A B [-o compare.html]\n");
+    EXPECT_EQ(help.out, kUsage);
 }
 
 }  // namespace

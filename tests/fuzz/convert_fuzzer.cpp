@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/d3dx/convert.h"
-#include "platform/d3dx/engine/fast_paths.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "platform/d3dx/format_table.h"
 #include "tests/fuzz/fuzz_input.h"
 

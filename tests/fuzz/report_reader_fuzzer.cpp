@@ -9,6 +9,9 @@
 #include <string>
 
 #include "compare/compare_page.h"
+#include "compare/format_matrix.h"
+#include "compare/matrix_json.h"
+#include "compare/matrix_page.h"
 #include "compare/report_diff.h"
 #include "compare/report_json.h"
 #include "report_reader/report_reader.h"
@@ -69,5 +72,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(diff.Same(), "a report is the same as itself", compare::SummaryText(diff));
     const std::string page = compare::ComparePage({"a", &report}, {"b", &report}, diff);
     Check(page.find("</html>") != std::string::npos, "a whole page", "");
+
+    // The report twice in a matrix: the second column is the same device, and the two cells
+    // of each row are alike.
+    compare::FormatMatrix matrix;
+    matrix.Add("a", report);
+    matrix.Add("b", report);
+    Check(matrix.Columns()[1].sameDeviceAs == size_t{0}, "the second column the same device", "");
+    size_t items = 0, placed = 0;
+    for (const auto& section : report.sections) items += section.items.size();
+    for (const compare::Row& row : matrix.Rows()) {
+        Check(row.cells.size() == 2, "a row in both columns", row.name);
+        if (row.cells.size() != 2) continue;
+        const compare::Cell& a = row.cells[0];
+        const compare::Cell& b = row.cells[1];
+        bool alike = a.d3dx == b.d3dx && a.count == b.count;
+        for (uint8_t i = 0; alike && i < a.count; ++i) {
+            alike = a.at[i].section == b.at[i].section && a.at[i].depthList == b.at[i].depthList &&
+                    a.at[i].record == b.at[i].record && a.at[i].probes == b.at[i].probes;
+        }
+        Check(alike, "the two columns' cells alike", row.name);
+        placed += a.count;
+    }
+    Check(placed == items, "each item in one cell", std::to_string(placed));
+    const std::string matrixJson = compare::MatrixJson(matrix);
+    Check(!matrixJson.empty() && matrixJson.back() == '\n', "matrix JSON ends in a line break", "");
+    const std::string matrixPage = compare::MatrixPage(matrix);
+    Check(matrixPage.find("</html>") != std::string::npos, "a whole matrix page", "");
     return 0;
 }

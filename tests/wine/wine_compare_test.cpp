@@ -1,7 +1,9 @@
 // The reports kept by the report runs (wine_report_test.cpp), compared with
 // enumformats-compare: the 32- and 64-bit builds' reports of the same Wine configuration,
 // which run the same report code on the same DirectDraw and so must describe the same device;
-// and d7vk's reports against Wine 10's own DirectDraw, whose differences are named.
+// the 32-bit build's reports with Wine reporting Windows 98, ME and 2000 against its report
+// with Wine reporting XP, on the same desktop and renderer; and d7vk's reports against Wine
+// 10's own DirectDraw, whose differences are named.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,18 +60,59 @@ TEST_P(WineBuildsCompare, BothBuildsReportTheSameDevice) {
 
 std::string CellName(const testing::TestParamInfo<WineCase>& info) { return CellOf(info.param); }
 
-std::vector<WineCase> Cells(const std::string& wine) {
+// The cells of that Wine, if it is configured, as the report runs name them.
+std::vector<WineCase> Cells(const std::string& wine, const std::vector<WineCase>& of) {
     std::vector<WineCase> cells;
     if (!WineConfigured(wine)) return cells;
-    for (WineCase c : ReportCells()) {
+    for (WineCase c : of) {
         c.wine = wine;
         cells.push_back(c);
     }
     return cells;
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, WineBuildsCompare, testing::ValuesIn(Cells("wine8")), CellName);
-INSTANTIATE_TEST_SUITE_P(Wine10, WineBuildsCompare, testing::ValuesIn(Cells("wine10")), CellName);
+// The cells that both builds run.
+std::vector<WineCase> BothBuildsCells(const std::string& wine) {
+    std::vector<WineCase> cells;
+    for (const WineCase& c : Cells(wine, ReportCells()))
+        if (!c.only32) cells.push_back(c);
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineBuildsCompare, testing::ValuesIn(BothBuildsCells("wine8")),
+                         CellName);
+INSTANTIATE_TEST_SUITE_P(Wine10, WineBuildsCompare, testing::ValuesIn(BothBuildsCells("wine10")),
+                         CellName);
+
+class OlderWindowsCompare : public testing::TestWithParam<WineCase> {};
+
+TEST_P(OlderWindowsCompare, ReportsWhatWindowsXpReports) {
+    const std::string& wine = GetParam().wine;
+    const std::string xp = "win32_" + CellOf(WindowsXpCell());
+    const std::string older = "win32_" + CellOf(GetParam());
+    const std::string skipped = KeptSkip(wine, xp, older);
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    ExpectKeptReports(wine, xp, older);
+    if (HasFailure()) return;
+    const std::string a = KeptReportPath(wine, xp);
+    const std::string page =
+        a.substr(0, a.rfind('/')) + "/compare_winxp_" + CellOf(GetParam()) + ".html";
+    const files::CommandResult comparison = Compare(a, KeptReportPath(wine, older), page);
+    EXPECT_EQ(comparison.exitCode, 0) << comparison.output << "(the page: " << page << ")";
+    EXPECT_NE(comparison.output.find("\nsame\n"), std::string::npos) << comparison.output;
+}
+
+// Only where the 32-bit build is tested.
+std::vector<WineCase> OlderWindowsCellsConfigured(const std::string& wine) {
+    return std::string(WINE_BUILD32).empty() ? std::vector<WineCase>()
+                                             : Cells(wine, OlderWindowsCells());
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OlderWindowsCompare);
+INSTANTIATE_TEST_SUITE_P(Wine, OlderWindowsCompare,
+                         testing::ValuesIn(OlderWindowsCellsConfigured("wine8")), CellName);
+INSTANTIATE_TEST_SUITE_P(Wine10, OlderWindowsCompare,
+                         testing::ValuesIn(OlderWindowsCellsConfigured("wine10")), CellName);
 
 // d7vk lists the same formats as Wine 10's own DirectDraw, with the same probe values, in its
 // own order; its device identifier's version and its Direct3D device (the D3DX part's

@@ -8,6 +8,8 @@
 #   WHAT=program: enumformats.exe alone, its boxes answered (boxes.txt), what it printed on
 #                standard error in program-stderr.txt; for a DirectDraw that device_formats
 #                cannot be run on.
+#   WHAT=no_ddraw: enumformats.exe with Wine's ddraw.dll disabled (a Windows without
+#                DirectDraw 7), its message boxes answered by box_closer (boxes.txt).
 #   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
 # Sessions in different prefixes may run at the same time: each gets the display number
 # Xvfb itself picks as free (-displayfd). Every wait is bounded; the prefix is idle again
@@ -47,6 +49,10 @@ session() {
     program)
         timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
             "$(windows_path "$build/enumformats.exe")" 2>program-stderr.txt || true
+        ;;
+    no_ddraw)
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;ddraw=" timeout 120 wine "$helpers/box_closer.exe" \
+            boxes.txt 90 "$(windows_path "$build/enumformats.exe")" || true
         ;;
     facts)
         timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3dx/engine/dxt.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "platform/d3dx/engine/fast_paths.h"
 #include "platform/d3dx/engine/packed_rows.h"
 #include "platform/d3dx/engine/yuv.h"
@@ -154,14 +155,24 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
 }
 
 void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
-             const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast) {
-    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
+             const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast,
+             KernelRun* ran) {
     const bool sameWidth = !linear && source.width == target.width;
     if (fast && sameWidth) {
+        // The nearest source row of each target row; at equal heights row y itself (no
+        // division per row: at small sizes they would cost more than the conversion).
         std::vector<uint32_t> sourceRow(target.height);
-        for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = rows[y].first;
-        if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast)) return;
+        if (source.height == target.height) {
+            for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = y;
+        } else {
+            const std::vector<Tap> nearest = MakeTaps(source.height, target.height, false);
+            for (uint32_t y = 0; y < target.height; ++y) sourceRow[y] = nearest[y].first;
+        }
+        if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast, ran)) {
+            return;
+        }
     }
+    const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
     SourceRows sourceRows(source, sourceInfo);
     TargetRows targetRows(target, targetInfo);
     const std::vector<Tap> columns = MakeTaps(source.width, target.width, linear);
@@ -189,8 +200,10 @@ void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const Surf
 }
 
 // fast: the instruction set of the kernels, or none for the general path alone.
+// ran, when given, receives the kernel that ran (all null for the general path).
 HRESULT Run(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYPE filter,
-            std::optional<KernelIsa> fast) {
+            std::optional<KernelIsa> fast, KernelRun* ran = nullptr) {
+    if (ran != nullptr) *ran = KernelRun{};
     const FormatInfo* sourceInfo = FindFormat(source.format);
     const FormatInfo* targetInfo = FindFormat(target.format);
     if (HRESULT hr = CheckView(source, sourceInfo); hr != S_OK) return hr;
@@ -199,7 +212,7 @@ HRESULT Run(const SurfaceView& source, const SurfaceView& target, D3DX_FILTERTYP
         return D3DXERR_BADFILTERTYPE;
     }
     try {
-        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT, fast);
+        Convert(source, *sourceInfo, target, *targetInfo, filter != D3DX_FT_POINT, fast, ran);
     } catch (const std::bad_alloc&) {
         return D3DXERR_NOMEMORY;
     }
@@ -219,6 +232,6 @@ HRESULT ConvertSurfaceReference(const SurfaceView& source, const SurfaceView& ta
 }
 
 HRESULT ConvertSurfaceWithIsa(const SurfaceView& source, const SurfaceView& target,
-                              D3DX_FILTERTYPE filter, KernelIsa isa) {
-    return Run(source, target, filter, isa);
+                              D3DX_FILTERTYPE filter, KernelIsa isa, KernelRun* ran) {
+    return Run(source, target, filter, isa, ran);
 }

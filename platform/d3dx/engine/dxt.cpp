@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3dx/engine/isa_kernels.h"
+
 namespace {
 
 int Quantise(float v, int max) {
@@ -233,10 +235,6 @@ void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint
     }
 }
 
-namespace kernels_portable {
-#include "platform/d3dx/engine/dxt_kernels_body.h"
-}  // namespace kernels_portable
-
 void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
                    ptrdiff_t stride, uint32_t rows, KernelIsa isa) {
 #ifdef ENUMFORMATS_KERNELS_AVX2
@@ -245,5 +243,5 @@ void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width
     }
 #endif
     (void)isa;
-    kernels_portable::DecodeRow8(info.format, blocks, width, out, stride, rows);
+    kernels_portable::DecodeDxtRow8(info.format, blocks, width, out, stride, rows);
 }

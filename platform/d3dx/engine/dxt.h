@@ -87,10 +87,3 @@ void EncodeDxtRow8(const FormatInfo& info, const uint8_t* const (&rows)[4], uint
 // row r at out + r * stride: the same values DecodeDxtRow gives, in 8-bit integers.
 void DecodeDxtRow8(const FormatInfo& info, const uint8_t* blocks, uint32_t width, uint8_t* out,
                    ptrdiff_t stride, uint32_t rows, KernelIsa isa);
-
-#ifdef ENUMFORMATS_KERNELS_AVX2
-namespace kernels_avx2 {
-void DecodeDxtRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width, uint8_t* out,
-                   ptrdiff_t stride, uint32_t rows);
-}  // namespace kernels_avx2
-#endif

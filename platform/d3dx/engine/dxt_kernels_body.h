@@ -1,8 +1,16 @@
-// The DXTn block decoder into A8R8G8B8 words of dxt.cpp, included once per instruction set
-// inside its own namespace (kernels_portable, kernels_avx2): the same source, compiled for
-// each. With ENUMFORMATS_DXT_AVX2 defined, whole blocks are looked up eight pixels at a time
-// (vpermd) instead of one by one. Nothing here includes a header; the including file provides
-// <algorithm>, <cstring>, dxt.h and, for AVX2, <immintrin.h>.
+// The DXTn block decoder into A8R8G8B8 words of dxt.cpp, compiled once per instruction set
+// (kernel_isa_begin.h): the same source for each. The AVX2 copy looks whole blocks up eight
+// pixels at a time (vpermd) instead of one by one.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3dx/engine/isa_kernels.h"
+#include "platform/d3dx/engine/dxt.h"
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+#include <immintrin.h>
+#endif
+
+#include "platform/d3dx/engine/kernel_isa_begin.h"
 
 struct Rgb8 {
     uint32_t r, g, b;
@@ -35,7 +43,7 @@ inline __attribute__((always_inline)) void ColourPalette(const Dxt1Block& block,
 // Dxt5Palette's eight levels, shifted into the top byte, without a branch on the block's mode
 // (which the data decides, so a branch mispredicts): level i of either mode is
 // (w0 a0 + w1 a1 + c) / d.
-#ifdef ENUMFORMATS_DXT_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // In 16-bit lanes of one vector: both modes' eight levels at once, the weighted sums
 // of the endpoint bytes by vpmaddubsw, x / 7 as (x * 9363) >> 16 and x / 5 as (x * 13108) >> 16
 // (exact for every x below 13107; the sums stay below 1789), then the block's mode's half moved
@@ -93,7 +101,7 @@ inline __attribute__((always_inline)) void AlphaLevels(const uint8_t* block, uin
 }
 #endif
 
-#ifdef ENUMFORMATS_DXT_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // The sixteen words of a whole block, eight at a time: each lane's index shifted out of the
 // block's bits and looked up with vpermd, which reads the low three bits of a lane (pal holds
 // the colour palette twice, so its two-bit indices need no mask).
@@ -224,7 +232,7 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
                           uint32_t rows) {
     constexpr uint32_t kBlockBytes = Format == D3DX_SF_DXT1 ? 8 : 16;
     uint32_t bx = 0;
-#ifdef ENUMFORMATS_DXT_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
     if (rows == 4) {
         for (; bx * 4 + 32 <= width; bx += 8, blocks += 8 * kBlockBytes) {
             __m256i pairs[4];
@@ -258,7 +266,7 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
         // read back sixteen bytes at a time would stall each read.
         uint8_t* at = out + size_t{bx} * 16;
         const uint32_t columns = std::min(4u, width - bx * 4);
-#ifdef ENUMFORMATS_DXT_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
         if (columns == 4 && rows == 4) {
             StoreBlock<Format>(blocks, colour.indices, TwicePalette(palette),
                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha)), at,
@@ -303,8 +311,8 @@ inline void DecodeBlocks8(const uint8_t* blocks, uint32_t width, uint8_t* out, p
     }
 }
 
-void DecodeRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width, uint8_t* out,
-                ptrdiff_t stride, uint32_t rows) {
+void DecodeDxtRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width, uint8_t* out,
+                   ptrdiff_t stride, uint32_t rows) {
     switch (format) {
         case D3DX_SF_DXT1:
             return DecodeBlocks8<D3DX_SF_DXT1>(blocks, width, out, stride, rows);
@@ -314,3 +322,5 @@ void DecodeRow8(D3DX_SURFACEFORMAT format, const uint8_t* blocks, uint32_t width
             return DecodeBlocks8<D3DX_SF_DXT5>(blocks, width, out, stride, rows);
     }
 }
+
+#include "platform/d3dx/engine/kernel_isa_end.h"

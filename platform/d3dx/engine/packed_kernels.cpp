@@ -1,17 +1,11 @@
-// Bit-field to bit-field row kernels. Every field is a shift, a mask, a multiply-add and a
-// shift, with the parameters read once per row into locals: plain integer loops that the
-// compiler vectorises (x86-64) or runs as i686 integer code (32-bit build).
+// The plans of the bit-field row kernels (packed_kernels_body.h), what each loop needs of a plan,
+// and the lookup rows: every field is a shift, a mask, a multiply-add and a shift, with the
+// parameters worked out here once per conversion.
 #include "platform/d3dx/engine/packed_kernels.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <type_traits>
 #include <numeric>
-
-namespace kernels_portable {
-#include "platform/d3dx/engine/packed_kernels_body.h"
-}  // namespace kernels_portable
 
 namespace {
 
@@ -223,24 +217,44 @@ KernelIsa BestKernelIsa() {
 #endif
 }
 
-PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa) {
-#ifdef ENUMFORMATS_KERNELS_AVX2
-    if (isa == KernelIsa::Avx2) return kernels_avx2::Choose(plan);
-#endif
-    (void)isa;
-    return kernels_portable::Choose(plan);
+bool TakesLumaWords(const PackedPlan& p) {
+    const LumaPlan& l = p.luma;
+    if (!p.hasLuma || !l.bytes8 || p.sourceBytes != 4 || l.to != 0 || l.from[0] != 16 ||
+        l.from[1] != 8 || l.from[2] != 0) {
+        return false;
+    }
+    const FieldPlan& a = p.field[3];
+    if (p.targetBytes == 1) return p.constant == 0 && a.mask == 0;
+    const bool keptAlpha = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return p.targetBytes == 2 && (keptAlpha || opaque);
 }
 
-PackedRowFn ChoosePackedRow(const PackedPlan& plan) {
-    return ChoosePackedRow(plan, BestKernelIsa());
+namespace {
+
+bool TakesLumaLanes(const PackedPlan& p) {
+    const LumaPlan& l = p.luma;
+    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.fits16 && l.mask[0] == 255 &&
+           l.mask[1] == 255 && l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 &&
+           l.from[2] % 8 == 0 && l.weight[0] < 32768 && l.weight[1] < 32768 &&
+           l.weight[2] < 32768 && l.limit < (uint64_t{1} << 31) && l.div.fits32;
 }
 
-std::vector<LayoutPair> LayoutKernelPairs() {
-    std::vector<LayoutPair> all;
-    kernels_portable::FindLayoutKernel(PackedPlan{}, &all);
-    return all;
+}  // namespace
+
+bool TakesLumaBytes(const PackedPlan& p) {
+    return TakesLumaLanes(p) && p.targetBytes == 1 && p.constant == 0 && p.field[3].mask == 0;
 }
 
-bool TakesLayoutKernel(const PackedPlan& plan) {
-    return kernels_portable::FindLayoutKernel(plan) != nullptr;
+bool TakesLumaAlphaWords(const PackedPlan& p) {
+    const FieldPlan& a = p.field[3];
+    const bool kept = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
+    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
+    return TakesLumaLanes(p) && p.targetBytes == 2 && (kept || opaque);
+}
+
+bool OnlyMoves(const PackedPlan& p) {
+    bool same = !p.hasLuma;
+    for (int i = 0; i < p.activeCount; ++i) same = same && p.active[i].same;
+    return same;
 }

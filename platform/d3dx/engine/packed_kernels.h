@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/d3dx/engine/rgba.h"
 #include "platform/d3dx/engine/unorm.h"
@@ -71,15 +70,6 @@ using PackedRowFn = void (*)(const PackedPlan&, const uint8_t*, uint8_t*, uint32
 using LookupRowFn = void (*)(const uint8_t* table, const uint8_t* in, uint8_t* out, uint32_t width);
 LookupRowFn ChooseLookupRow(int sourceBytes, int targetBytes);
 
-// The pairs of layouts that have kernels of their own (shifts and widths as template
-// parameters), and whether a plan is served by one: for the tests.
-struct LayoutPair {
-    int sourceBytes = 0, targetBytes = 0;
-    Channel source[4] = {}, target[4] = {};
-};
-std::vector<LayoutPair> LayoutKernelPairs();
-bool TakesLayoutKernel(const PackedPlan& plan);
-
 // True for the bit-field formats the kernels serve: RGB, alpha and luminance of up to 8 bits
 // a channel.
 bool IsPackedKernelFormat(const FormatInfo& info);
@@ -88,11 +78,14 @@ PackedPlan MakePackedPlan(const FormatInfo& source, const FormatInfo& target);
 // ENUMFORMATS_KERNELS_AVX2 is defined (x86, but not the 64-bit Windows build).
 enum class KernelIsa { Portable, Avx2 };
 KernelIsa BestKernelIsa();  // from CPUID, once
-PackedRowFn ChoosePackedRow(const PackedPlan& plan, KernelIsa isa);
-PackedRowFn ChoosePackedRow(const PackedPlan& plan);  // for BestKernelIsa()
 
-#ifdef ENUMFORMATS_KERNELS_AVX2
-namespace kernels_avx2 {
-PackedRowFn Choose(const PackedPlan& plan);
-}
-#endif
+// What the packed loops need of a plan (the table in fast_paths.cpp asks these in its order).
+// TakesLumaWords: 32-bit words of 8-bit red, green, blue at bytes 2, 1, 0 into an 8-bit
+// luminance at bit 0, alone or with the alpha byte or all ones above it. TakesLumaLanes: the
+// same sources where the plan's divide has a 16-bit form (the AVX2 loops' further demand);
+// TakesLumaBytes and TakesLumaAlphaWords, the L8 and the A8L8 target of those.
+bool TakesLumaWords(const PackedPlan& p);
+bool TakesLumaBytes(const PackedPlan& p);
+bool TakesLumaAlphaWords(const PackedPlan& p);
+// Every field the source fills keeps its width, and there is no luminance to compute.
+bool OnlyMoves(const PackedPlan& p);

@@ -1,7 +1,22 @@
-// The row kernels of packed_kernels.cpp, included once per instruction set inside its own
-// namespace (kernels_portable, kernels_avx2): the same source, compiled for each.
-// Nothing here includes a header; the including file provides <cstring>, <type_traits> and
-// <array> and the plan types.
+// The row kernels between bit-field formats, compiled once per instruction set
+// (kernel_isa_begin.h): kernels_portable.cpp builds them for the build's own target,
+// kernels_avx2.cpp for AVX2, where the luminance of 32-bit words has kernels of its own. Which
+// loop serves a plan is decided by the table in fast_paths.cpp; PackedRow hands out the loop it
+// names.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "platform/d3dx/engine/isa_kernels.h"
+#include "platform/d3dx/engine/packed_kernels.h"
+#include "platform/d3dx/engine/unorm.h"
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+#include <immintrin.h>
+#endif
+
+#include "platform/d3dx/engine/kernel_isa_begin.h"
 
 template <int Bytes>
 uint32_t Load(const uint8_t* p) {
@@ -160,19 +175,7 @@ void LumaRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
 // lanes: the plan's estimate (within one of the quotient), then the exact remainder
 // sum - divisor * estimate as a wrapping 16-bit difference, which moves the estimate by one where
 // it falls outside [0, divisor). The weights are read from the plan, so they stay multiplies.
-inline bool TakesLumaWords(const PackedPlan& p) {
-    const LumaPlan& l = p.luma;
-    if (!p.hasLuma || !l.bytes8 || p.sourceBytes != 4 || l.to != 0 || l.from[0] != 16 ||
-        l.from[1] != 8 || l.from[2] != 0) {
-        return false;
-    }
-    const FieldPlan& a = p.field[3];
-    if (p.targetBytes == 1) return p.constant == 0 && a.mask == 0;
-    const bool keptAlpha = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
-    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
-    return p.targetBytes == 2 && (keptAlpha || opaque);
-}
-
+// For the plans TakesLumaWords accepts.
 template <int TB>
 void LumaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
@@ -235,11 +238,92 @@ inline void LayoutField(const uint16_t (&in)[2], uint16_t (&out)[2]) {
     }
 }
 
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+// A vector of sixteen lanes of v whose value the compiler does not see: it keeps a multiply by it
+// one vpmullw instead of spelling it as shifts, subtractions and additions (four instructions).
+inline __m256i Opaque16(uint16_t v) {
+    __m256i m = _mm256_set1_epi16(static_cast<short>(v));
+    __asm__("" : "+x"(m));
+    return m;
+}
+
+// LayoutField for sixteen pixels at once: each half of the source (h[0] the low 16 bits of every
+// pixel, h[1] the high) and of the target (o[0], o[1]) as sixteen 16-bit lanes, the same
+// multiply, add and shift per lane.
+template <int C, class S, class T>
+inline void LayoutField16(const __m256i (&h)[2], __m256i (&o)[2]) {
+    constexpr int sb = S::kBits[C], tb = T::kBits[C], ss = S::kShift[C], ts = T::kShift[C];
+    if constexpr (tb != 0 && sb == 0 && C == 3) {
+        o[ts / 16] = _mm256_or_si256(
+            o[ts / 16], _mm256_set1_epi16(static_cast<short>(((1u << tb) - 1) << (ts % 16))));
+    } else if constexpr (tb != 0 && sb != 0) {
+        constexpr Rescale16 r = MakeRescale16(sb, tb);
+        __m256i v = h[ss / 16];
+        if constexpr (ss % 16 != 0) v = _mm256_srli_epi16(v, ss % 16);
+        if constexpr (ss % 16 + sb != 16) {
+            v = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>((1u << sb) - 1)));
+        }
+        if constexpr (sb != tb) {
+            v = _mm256_mullo_epi16(v, Opaque16(r.mul));
+            if constexpr (r.add != 0) {
+                v = _mm256_add_epi16(v, _mm256_set1_epi16(static_cast<short>(r.add)));
+            }
+            v = _mm256_srli_epi16(v, static_cast<int>(r.shift));
+        }
+        if constexpr (ts % 16 != 0) v = _mm256_slli_epi16(v, ts % 16);
+        o[ts / 16] = _mm256_or_si256(o[ts / 16], v);
+    }
+}
+
+// Sixteen pixels a step between a 32-bit and a 16-bit layout, in 16-bit lanes; returns the
+// pixels done (the rest are LayoutRow's one by one).
+template <class S, class T>
+size_t LayoutSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t width) {
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i h[2], o[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+        if constexpr (S::kBytes == 4) {
+            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4));
+            const __m256i v1 =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4 + 32));
+            const __m256i low = _mm256_set1_epi32(0xFFFF);
+            // Per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
+            h[0] = _mm256_packus_epi32(_mm256_and_si256(v0, low), _mm256_and_si256(v1, low));
+            h[1] = _mm256_packus_epi32(_mm256_srli_epi32(v0, 16), _mm256_srli_epi32(v1, 16));
+        } else {
+            h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 2));
+            h[1] = _mm256_setzero_si256();
+        }
+        LayoutField16<0, S, T>(h, o);
+        LayoutField16<1, S, T>(h, o);
+        LayoutField16<2, S, T>(h, o);
+        LayoutField16<3, S, T>(h, o);
+        if constexpr (T::kBytes == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
+                                _mm256_permute4x64_epi64(o[0], 0xD8));
+        } else {
+            // Per 128-bit lane pixels 0-3 and 8-11 (low), then 4-7 and 12-15 (high).
+            const __m256i low = _mm256_unpacklo_epi16(o[0], o[1]);
+            const __m256i high = _mm256_unpackhi_epi16(o[0], o[1]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4),
+                                _mm256_permute2x128_si256(low, high, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4 + 32),
+                                _mm256_permute2x128_si256(low, high, 0x31));
+        }
+    }
+    return x;
+}
+#endif
+
 template <class S, class T>
 void LayoutRow(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __restrict out,
                uint32_t width) {
     constexpr int SB = S::kBytes, TB = T::kBytes;
-    for (size_t x = 0; x < width; ++x) {
+    size_t first = 0;
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+    if constexpr (SB != TB) first = LayoutSteps<S, T>(in, out, width);
+#endif
+    for (size_t x = first; x < width; ++x) {
         uint16_t h[2] = {0, 0}, o[2] = {0, 0};
         std::memcpy(&h[0], in + x * SB, 2);
         if constexpr (SB == 4) std::memcpy(&h[1], in + x * SB + 2, 2);
@@ -328,33 +412,12 @@ inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
     return nullptr;
 }
 
-#ifdef ENUMFORMATS_PACKED_AVX2
-// Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2: the weighted sum as two
-// vpmaddwd, one over the even bytes of each pixel (masked), one over the odd bytes (shifted
-// down), with a weight for each byte (0 for the byte that is no colour); then the exact divide in
-// 16-bit lanes (LumaPlan's 16-bit form: a shift, an add, a high-half multiply and a shift).
-inline bool TakesLumaLanes(const PackedPlan& p) {
-    const LumaPlan& l = p.luma;
-    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.fits16 && l.mask[0] == 255 &&
-           l.mask[1] == 255 && l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 &&
-           l.from[2] % 8 == 0 && l.weight[0] < 32768 && l.weight[1] < 32768 &&
-           l.weight[2] < 32768 && l.limit < (uint64_t{1} << 31) && l.div.fits32;
-}
-
-// Into bytes (L8): no alpha.
-inline bool TakesLumaBytes(const PackedPlan& p) {
-    return TakesLumaLanes(p) && p.targetBytes == 1 && p.constant == 0 && p.field[3].mask == 0;
-}
-
-// Into 16-bit words with the luminance low (A8L8): the alpha byte of the source kept above it,
-// or all ones where the source has none.
-inline bool TakesLumaAlphaWords(const PackedPlan& p) {
-    const FieldPlan& a = p.field[3];
-    const bool kept = a.mask == 255 && a.same && a.from == 24 && a.to == 8 && p.constant == 0;
-    const bool opaque = a.mask == 0 && p.constant == 0xFF00u;
-    return TakesLumaLanes(p) && p.targetBytes == 2 && (kept || opaque);
-}
-
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+// Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2, for the plans
+// TakesLumaLanes accepts: the weighted sum as two vpmaddwd, one over the even bytes of each
+// pixel (masked), one over the odd bytes (shifted down), with a weight for each byte (0 for the
+// byte that is no colour); then the exact divide in 16-bit lanes (LumaPlan's 16-bit form: a
+// shift, an add, a high-half multiply and a shift).
 struct LumaLanes {
     explicit LumaLanes(const LumaPlan& l) {
         uint32_t byteWeight[4] = {0, 0, 0, 0};
@@ -443,94 +506,102 @@ void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_
 }
 #endif
 
+template <int SB, int TB, template <int, int, int> class Row>
+PackedRowFn ByFields(const PackedPlan& p) {
+    switch (p.activeCount) {
+        case 0:
+            return Row<SB, TB, 0>::kFn;
+        case 1:
+            return Row<SB, TB, 1>::kFn;
+        case 2:
+            return Row<SB, TB, 2>::kFn;
+        case 3:
+            return Row<SB, TB, 3>::kFn;
+        default:
+            return Row<SB, TB, 4>::kFn;
+    }
+}
+
+template <int SB, int TB, int Fields>
+struct MoveFn {
+    static constexpr PackedRowFn kFn = MoveRow<SB, TB, Fields>;
+};
+template <int SB, int TB, int Fields>
+struct Field16Fn {
+    static constexpr PackedRowFn kFn = FieldRow16<SB, TB, Fields>;
+};
+
+// The loop of `kernel` for the plan's pixel sizes; null where this instruction set has no such
+// loop for them (the table never names one).
 template <int SB, int TB>
-PackedRowFn Pick(const PackedPlan& p) {
-    if (p.maskOnly) return MaskRow<SB, TB>;
-#ifdef ENUMFORMATS_PACKED_AVX2
-    if constexpr (SB == 4 && TB == 1) {
-        if (TakesLumaBytes(p)) return LumaBytesRow;
-    }
-    if constexpr (SB == 4 && TB == 2) {
-        if (TakesLumaAlphaWords(p)) return LumaAlphaWordsRow;
-    }
+PackedRowFn RowFor(PackedKernel kernel, const PackedPlan& p) {
+    switch (kernel) {
+        case PackedKernel::Mask:
+            return MaskRow<SB, TB>;
+        case PackedKernel::LumaBytes:  // the AVX2 copy's own loops
+        case PackedKernel::LumaAlphaWords:
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+            if constexpr (SB == 4 && TB == 1) {
+                if (kernel == PackedKernel::LumaBytes) return LumaBytesRow;
+            }
+            if constexpr (SB == 4 && TB == 2) {
+                if (kernel == PackedKernel::LumaAlphaWords) return LumaAlphaWordsRow;
+            }
 #endif
-    if constexpr (SB == 4 && TB <= 2) {
-        if (TakesLumaWords(p)) return LumaWordsRow<TB>;
+            return nullptr;
+        case PackedKernel::LumaWords:
+            if constexpr (SB == 4 && TB <= 2) return LumaWordsRow<TB>;
+            return nullptr;
+        case PackedKernel::Layout: {
+            const LayoutKernel* k = FindLayoutKernel(p);
+            return k != nullptr ? k->row : nullptr;
+        }
+        case PackedKernel::Byte:
+            if constexpr (TB == 1) return ByteRow<SB>;
+            return nullptr;
+        case PackedKernel::Spread:
+            return SpreadRow<SB, TB>;
+        case PackedKernel::Move:
+            return ByFields<SB, TB, MoveFn>(p);
+        case PackedKernel::Field16:
+            return ByFields<SB, TB, Field16Fn>(p);
+        case PackedKernel::Field:
+            return FieldRow<SB, TB>;
+        case PackedKernel::Luma:
+            return p.luma.div.fits32 ? LumaRow<SB, TB, uint32_t> : LumaRow<SB, TB, uint64_t>;
     }
-    if (const LayoutKernel* k = FindLayoutKernel(p)) return k->row;
-    if (!p.hasLuma) {
-        bool fits16 = true, same = true;
-        for (int i = 0; i < p.activeCount; ++i) {
-            fits16 = fits16 && p.active[i].fits16;
-            same = same && p.active[i].same;
-        }
-        if constexpr (TB == 1) {
-            const FieldPlan& f = p.active[0];
-            if (same && p.activeCount == 1 && p.constant == 0 && f.mask == 255 && f.from % 8 == 0 &&
-                f.to == 0) {
-                return ByteRow<SB>;
-            }
-        }
-        bool spread = same && p.activeCount > 1;
-        for (int i = 1; i < p.activeCount; ++i) {
-            spread = spread && p.active[i].from == p.active[0].from &&
-                     p.active[i].mask == p.active[0].mask;
-        }
-        if (spread) return SpreadRow<SB, TB>;
-        if (same) {
-            switch (p.activeCount) {
-                case 0:
-                    return MoveRow<SB, TB, 0>;
-                case 1:
-                    return MoveRow<SB, TB, 1>;
-                case 2:
-                    return MoveRow<SB, TB, 2>;
-                case 3:
-                    return MoveRow<SB, TB, 3>;
-                default:
-                    return MoveRow<SB, TB, 4>;
-            }
-        }
-        if (!fits16) return FieldRow<SB, TB>;
-        switch (p.activeCount) {
-            case 0:
-                return FieldRow16<SB, TB, 0>;
-            case 1:
-                return FieldRow16<SB, TB, 1>;
-            case 2:
-                return FieldRow16<SB, TB, 2>;
-            case 3:
-                return FieldRow16<SB, TB, 3>;
-            default:
-                return FieldRow16<SB, TB, 4>;
-        }
-    }
-    return p.luma.div.fits32 ? LumaRow<SB, TB, uint32_t> : LumaRow<SB, TB, uint64_t>;
+    return nullptr;
 }
 
 template <int SB>
-PackedRowFn PickTarget(const PackedPlan& p) {
+PackedRowFn RowForTarget(PackedKernel kernel, const PackedPlan& p) {
     switch (p.targetBytes) {
         case 1:
-            return Pick<SB, 1>(p);
+            return RowFor<SB, 1>(kernel, p);
         case 2:
-            return Pick<SB, 2>(p);
+            return RowFor<SB, 2>(kernel, p);
         case 3:
-            return Pick<SB, 3>(p);
+            return RowFor<SB, 3>(kernel, p);
         default:
-            return Pick<SB, 4>(p);
+            return RowFor<SB, 4>(kernel, p);
     }
 }
 
-PackedRowFn Choose(const PackedPlan& plan) {
+bool HasLayoutKernel(const PackedPlan& plan) { return FindLayoutKernel(plan) != nullptr; }
+
+void LayoutKernelPairs(std::vector<LayoutPair>& all) { FindLayoutKernel(PackedPlan{}, &all); }
+
+PackedRowFn PackedRow(PackedKernel kernel, const PackedPlan& plan) {
     switch (plan.sourceBytes) {
         case 1:
-            return PickTarget<1>(plan);
+            return RowForTarget<1>(kernel, plan);
         case 2:
-            return PickTarget<2>(plan);
+            return RowForTarget<2>(kernel, plan);
         case 3:
-            return PickTarget<3>(plan);
+            return RowForTarget<3>(kernel, plan);
         default:
-            return PickTarget<4>(plan);
+            return RowForTarget<4>(kernel, plan);
     }
 }
+
+#include "platform/d3dx/engine/kernel_isa_end.h"

@@ -1,7 +1,14 @@
-// The row kernel from YUY2/UYVY into 32-bit RGB words of yuv_kernels.cpp, included once per
-// instruction set inside its own namespace (kernels_portable, kernels_avx2); the AVX2 copy
-// (ENUMFORMATS_YUV_AVX2) adds a step of eight macropixels. Nothing here includes a header; the
-// including file provides <cstring> (and <immintrin.h> for the AVX2 copy).
+// The row kernel from YUY2/UYVY into 32-bit RGB words of yuv_kernels.cpp, compiled once per
+// instruction set (kernel_isa_begin.h); the AVX2 copy adds a step of eight macropixels.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3dx/engine/isa_kernels.h"
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+#include <immintrin.h>
+#endif
+
+#include "platform/d3dx/engine/kernel_isa_begin.h"
 
 // Back to R, G, B in integers. With u = U - 128, v = V - 128, each channel round(255 clamp(t / d))
 // is clamp(floor((85 Y + c) / 73), 0, 255) with a chroma term c per macropixel (85 / 73 is the
@@ -39,7 +46,7 @@ inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32
     return alpha | YuvChannel(luma85, r) << 16 | YuvChannel(luma85, g) << 8 | YuvChannel(luma85, b);
 }
 
-#ifdef ENUMFORMATS_YUV_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
 // lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
 // of 2^16 so that it is the upper half of its lane, and copied to both pixels; then adds, mulhi
@@ -115,7 +122,7 @@ void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_
                    vShift = source.a.shift;
     const size_t pairs = width / 2, macropixels = (width + 1) / 2;
     size_t k = 0;
-#ifdef ENUMFORMATS_YUV_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
     if (y0Shift == 0 && uShift == 8 && y1Shift == 16 && vShift == 24) {
         k = YuvToWordsAvx2<true>(row, pairs, alpha, words);
     } else if (uShift == 0 && y0Shift == 8 && vShift == 16 && y1Shift == 24) {
@@ -153,3 +160,5 @@ void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_
         k += count;
     }
 }
+
+#include "platform/d3dx/engine/kernel_isa_end.h"

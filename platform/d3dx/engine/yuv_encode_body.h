@@ -1,8 +1,15 @@
-// The row kernel from 32-bit RGB words into YUY2/UYVY of yuv_kernels.cpp, included once per
-// instruction set inside its own namespace (kernels_portable, kernels_avx2); the AVX2 copy
-// (ENUMFORMATS_YUV_AVX2) adds a step of eight macropixels. The odd-width tail repeats the last
-// pixel. Nothing here includes a header; the including file provides <cstring> (and
-// <immintrin.h> for the AVX2 copy).
+// The row kernel from 32-bit RGB words into YUY2/UYVY of yuv_kernels.cpp, compiled once per
+// instruction set (kernel_isa_begin.h); the AVX2 copy adds a step of eight macropixels. The
+// odd-width tail repeats the last pixel.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3dx/engine/isa_kernels.h"
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+#include <immintrin.h>
+#endif
+
+#include "platform/d3dx/engine/kernel_isa_begin.h"
 
 // Each quotient of the comment in yuv_kernels.cpp is a multiply-high: over the whole range of
 // its integer argument, floor((a x + b) / 2^k) with these a, b, k equals it, and the product
@@ -36,7 +43,7 @@ inline uint32_t Macropixel(uint32_t w0, uint32_t w1, uint32_t y0Shift, uint32_t 
            MulHigh(sr, kVMul, kUvAdd, kUvShift) << vShift;
 }
 
-#ifdef ENUMFORMATS_YUV_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // The high 32-bit halves of the 64-bit lanes of a, then of b, per 128-bit lane.
 inline __m256i HighHalves(__m256i a, __m256i b) {
     return _mm256_castps_si256(
@@ -122,7 +129,7 @@ void WordsToYuv(const FormatInfo& target, const uint8_t* __restrict words, uint3
                    vShift = target.a.shift;
     const size_t pairs = width / 2;
     size_t k = 0;
-#ifdef ENUMFORMATS_YUV_AVX2
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
     const uint32_t shifts[4] = {y0Shift, uShift, y1Shift, vShift};
     const YuvEncoder8 encoder(shifts);
     for (; k + 8 <= pairs; k += 8) encoder.Encode(words + k * 8, row + k * 4);
@@ -141,3 +148,5 @@ void WordsToYuv(const FormatInfo& target, const uint8_t* __restrict words, uint3
         std::memcpy(row + pairs * 4, &word, 4);
     }
 }
+
+#include "platform/d3dx/engine/kernel_isa_end.h"

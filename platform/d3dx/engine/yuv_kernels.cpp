@@ -16,13 +16,7 @@
 // pixel (constants and ranges in yuv_decode_body.h), integers only as well.
 #include "platform/d3dx/engine/yuv_kernels.h"
 
-#include <algorithm>
-#include <cstring>
-
-namespace kernels_portable {
-#include "platform/d3dx/engine/yuv_encode_body.h"
-#include "platform/d3dx/engine/yuv_decode_body.h"
-}  // namespace kernels_portable
+#include "platform/d3dx/engine/isa_kernels.h"
 
 bool IsArgbWordFormat(const FormatInfo& info) {
     return info.kind == FormatKind::Rgb && info.bitsPerPixel == 32 && info.r.bits == 8 &&

@@ -16,11 +16,3 @@ void ArgbWordsToYuvRow(const FormatInfo& target, const uint8_t* words, uint32_t 
 // width pixels of a Yuv row into words; alpha is or-ed into each (0xFF000000 or 0).
 void YuvRowToArgbWords(const FormatInfo& source, const uint8_t* row, uint32_t width, uint32_t alpha,
                        uint8_t* words, KernelIsa isa);
-
-#ifdef ENUMFORMATS_KERNELS_AVX2
-namespace kernels_avx2 {
-void WordsToYuv(const FormatInfo& target, const uint8_t* words, uint32_t width, uint8_t* row);
-void YuvToWords(const FormatInfo& source, const uint8_t* row, uint32_t width, uint32_t alpha,
-                uint8_t* words);
-}  // namespace kernels_avx2
-#endif

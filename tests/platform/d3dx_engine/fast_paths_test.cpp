@@ -12,12 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/engine/fast_paths.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "platform/d3dx/engine/packed_kernels.h"
 #include "platform/d3dx/engine/unorm.h"
 #include "tests/platform/d3dx_engine/test_surface.h"
 
 namespace {
+
+const char* IsaName(KernelIsa isa) { return isa == KernelIsa::Avx2 ? "AVX2" : "portable"; }
+
+// The conversion ran a kernel of `family` in the copy of `isa` (the DXT encoder has one copy, the
+// portable one), not the general path.
+void ExpectRan(const KernelRun& ran, const char* family, KernelIsa isa) {
+    ASSERT_NE(ran.family, nullptr) << "the general path ran, not a " << family << " kernel";
+    EXPECT_STREQ(ran.family, family);
+    const KernelIsa copy = std::string(family) == "words_to_dxt" ? KernelIsa::Portable : isa;
+    EXPECT_EQ(ran.isa, copy) << "the " << IsaName(ran.isa) << " copy ran";
+}
 
 bool Convertible(const FormatInfo& info) {
     return info.kind != FormatKind::Palette && info.kind != FormatKind::Depth;
@@ -265,7 +276,9 @@ void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& 
         TurnUpsideDown(fast);
         TurnUpsideDown(reference);
     }
-    ASSERT_EQ(ConvertSurfaceWithIsa(from.surface.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+    KernelRun ran;
+    ASSERT_EQ(ConvertSurfaceWithIsa(from.surface.view, fast.view, D3DX_FT_POINT, isa, &ran), S_OK);
+    ExpectRan(ran, FastKernelFor(source, target), isa);
     ASSERT_EQ(ConvertSurfaceReference(from.surface.view, reference.view, D3DX_FT_POINT), S_OK);
     if (fast.bytes == reference.bytes) return;
     if (target.kind == FormatKind::Luminance && source.kind != FormatKind::Luminance) {
@@ -427,7 +440,9 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
     for (const KernelIsa isa : Isas()) {
         SCOPED_TRACE(isa == KernelIsa::Avx2 ? "AVX2" : "portable");
         TestSurface fast(D3DX_SF_A8R8G8B8, 4 * kBlocks, 4 * 256);
-        ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+        KernelRun ran;
+        ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa, &ran), S_OK);
+        ExpectRan(ran, "dxt_to_packed", isa);
         size_t differ = 0;
         for (size_t i = 0; i < fast.bytes.size(); ++i)
             differ += fast.bytes[i] != reference.bytes[i];
@@ -456,7 +471,10 @@ TEST(FastPaths, LuminanceOfEveryColourIsExact) {
                 SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +
                              (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
                 TestSurface out(target, kWidth, kHeight);
-                ASSERT_EQ(ConvertSurfaceWithIsa(argb.view, out.view, D3DX_FT_POINT, isa), S_OK);
+                KernelRun ran;
+                ASSERT_EQ(ConvertSurfaceWithIsa(argb.view, out.view, D3DX_FT_POINT, isa, &ran),
+                          S_OK);
+                ExpectRan(ran, "packed", isa);
                 const int bytes = out.info.bitsPerPixel / 8;
                 uint64_t wrong = 0, first = 0;
                 for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
@@ -509,7 +527,10 @@ TEST(FastPaths, DecodesEveryPairOfEndpointChannels) {
             SCOPED_TRACE(std::string(blocks.info.name) +
                          (isa == KernelIsa::Avx2 ? ", AVX2" : ", portable"));
             TestSurface fast(D3DX_SF_A8R8G8B8, 4 * kRowBlocks, 4 * bands);
-            ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa), S_OK);
+            KernelRun ran;
+            ASSERT_EQ(ConvertSurfaceWithIsa(blocks.view, fast.view, D3DX_FT_POINT, isa, &ran),
+                      S_OK);
+            ExpectRan(ran, "dxt_to_packed", isa);
             size_t differ = 0, first = 0;
             for (size_t i = 0; i < fast.bytes.size(); ++i) {
                 if (fast.bytes[i] != reference.bytes[i] && differ++ == 0) first = i;

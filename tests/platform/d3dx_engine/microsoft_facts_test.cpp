@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/engine/fast_paths.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "tests/platform/d3dx_engine/test_surface.h"
 
 namespace {

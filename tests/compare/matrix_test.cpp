@@ -1,0 +1,369 @@
+// enumformats-compare matrix: a small case against JSON written by hand, every item and
+// listing entry of real reports in its row, the cell that differs from the row's majority,
+// reports that do not read among good ones, two reports of one device, the page and the
+// command line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/compare/compare_support.h"
+#include "tests/compare/json_value.h"
+#include "tests/support/document_check.h"
+#include "tests/support/report_variants.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+std::string Wine32() { return files::ReadFile(READER_FIXTURES "/wine32_24bpp.html"); }
+
+struct Matrix {
+    RunResult run;
+    JsonValue json;
+};
+
+// Writes the documents as r1.html, r2.html, ... and runs matrix --json over them in order.
+Matrix MatrixOf(const std::vector<std::string>& documents) {
+    files::ScopedWorkingDirectory dir;
+    std::vector<std::string> args = {"matrix", "--json"};
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const std::string name = "r" + std::to_string(i + 1) + ".html";
+        files::WriteFile(name, documents[i]);
+        args.push_back(name);
+    }
+    Matrix m;
+    m.run = RunCompare(args, dir.Path());
+    std::string error;
+    EXPECT_TRUE(ParseJson(m.run.out, &m.json, &error)) << error;
+    return m;
+}
+
+size_t LineCount(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += c == '\n' ? 1 : 0;
+    return n;
+}
+
+// The test colour names and values of a scanned item's probe lines.
+JsonValue ProbesOf(const ScannedItem& item) {
+    JsonValue probes;
+    probes.kind = JsonValue::kObject;
+    for (const std::string& line : item.probeLines) {
+        JsonValue value;
+        value.kind = JsonValue::kString;
+        value.text = line.substr(14);  // "0xffffffff => 0000FFFF"
+        probes.members.emplace_back(line.substr(0, 10), value);
+    }
+    return probes;
+}
+
+std::string ProbeText(const JsonValue& probes) {
+    std::string text;
+    for (const auto& m : probes.members) text += m.first + "=" + m.second.text + " ";
+    return text;
+}
+
+bool Contains(const JsonValue& array, double number) {
+    for (const JsonValue& v : array.items) {
+        if (v.number == number) return true;
+    }
+    return false;
+}
+
+TEST(Matrix, SmallCaseIsTheJsonWrittenByHand) {
+    files::ScopedWorkingDirectory dir;
+    for (const char* name : {"a", "b", "c"}) {
+        files::WriteFile(std::string(name) + ".html",
+                         files::ReadFile(COMPARE_FIXTURES "/small_" + std::string(name) + ".html"));
+    }
+    const RunResult run =
+        RunCompare({"matrix", "a.html", "b.html", "c.html", "--json"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string expected = files::ReadFile(COMPARE_FIXTURES "/small_matrix.json");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(files::DescribeDifference(expected, run.out), "");
+}
+
+// Every item of every section sits in a row of its name whose cell in the report's column
+// names that section and list; every listing entry is in a row of its name at its mode and
+// class; the counts agree with the cells.
+TEST(Matrix, EveryItemAndListingEntryOfRealReportsIsInItsRow) {
+    const std::vector<std::string> docs = {
+        SoftwareDisplayReport(), Wine32(), files::ReadFile(READER_FIXTURES "/wine64_24bpp.html"),
+        FillVersion(files::ReadFile(REPORT_FIXTURES "/rich_run.html"), "1.0.0")};
+    const Matrix m = MatrixOf(docs);
+    ASSERT_EQ(m.run.exitCode, 0) << m.run.err;
+    const JsonValue& rows = m.json["rows"];
+    ASSERT_EQ(m.json["columns"].items.size(), docs.size());
+    static const char* const kClasses[] = {"D3DX_SC_DEPTHBUFFER",  "D3DX_SC_STENCILBUFFER",
+                                           "D3DX_SC_COLORTEXTURE", "D3DX_SC_BUMPMAP",
+                                           "D3DX_SC_LUMINANCEMAP", "D3DX_SC_COLORRENDERTGT"};
+    for (size_t c = 0; c < docs.size(); ++c) {
+        SCOPED_TRACE("report " + std::to_string(c + 1));
+        const ScannedReport scanned = Scan(docs[c]);
+        size_t items = 0, placed = 0;
+        for (size_t s = 0; s < 3; ++s) {
+            const double bpp = 16 + 8.0 * static_cast<double>(s);
+            for (const ScannedItem& item : scanned.sections[s]) {
+                ++items;
+                const char* list =
+                    item.record.find("\r\nZ:") != std::string::npos ? "depth" : "texture";
+                bool found = false;
+                for (const JsonValue& row : rows.items) {
+                    const JsonValue& cell = row["cells"][c];
+                    found = found || (row["name"].text == item.name &&
+                                      cell.kind == JsonValue::kObject && Contains(cell[list], bpp));
+                }
+                EXPECT_TRUE(found) << item.name << " at " << bpp << " in the " << list << " list";
+            }
+        }
+        size_t formats = 0, differ = 0;
+        for (const JsonValue& row : rows.items) {
+            const JsonValue& cell = row["cells"][c];
+            if (cell.kind != JsonValue::kObject) continue;
+            ++formats;
+            differ += cell["differs"].boolean ? 1 : 0;
+            placed += cell["texture"].items.size() + cell["depth"].items.size();
+        }
+        EXPECT_EQ(placed, items) << "each item in exactly one cell";
+        EXPECT_EQ(m.json["columns"][c]["formats"].number, formats);
+        EXPECT_EQ(m.json["columns"][c]["differ"].number, differ);
+        for (size_t l = 0; l < scanned.listings.size(); ++l) {
+            const double bpp = 16 + 8.0 * static_cast<double>(l / 6);
+            for (const std::string& name : scanned.listings[l].names) {
+                bool found = false;
+                for (const JsonValue& row : rows.items) {
+                    const JsonValue& cell = row["cells"][c];
+                    if (row["name"].text != name || cell.kind != JsonValue::kObject) continue;
+                    for (const JsonValue& mode : cell["d3dx"].items) {
+                        if (mode["bpp"].number != bpp) continue;
+                        for (const JsonValue& cls : mode["classes"].items) {
+                            found = found || cls.text == kClasses[l % 6];
+                        }
+                    }
+                }
+                EXPECT_TRUE(found) << name << " in " << scanned.listings[l].heading;
+            }
+        }
+    }
+    for (const JsonValue& row : rows.items) {
+        size_t offered = 0;
+        for (const JsonValue& cell : row["cells"].items) {
+            offered += cell.kind == JsonValue::kObject ? 1 : 0;
+        }
+        EXPECT_EQ(row["offered_by"].number, offered) << row["name"].text;
+    }
+}
+
+// Eight devices made from the Wine report: the seventh gives another value for the first
+// item's 0x80808080 probe, the fifth lacks the second item of the 16-bpp section.
+TEST(Matrix, VariedDevicesMarkTheCellThatDiffersFromTheMajority) {
+    const std::string base = Wine32();
+    std::vector<std::string> docs;
+    for (int n = 1; n <= 8; ++n) docs.push_back(variants::DeviceVariant(base, n));
+    const Matrix m = MatrixOf(docs);
+    ASSERT_EQ(m.run.exitCode, 0) << m.run.err;
+    const ScannedReport scanned = Scan(base);
+    ASSERT_GE(scanned.sections[0].size(), 2u);
+    const ScannedItem& first = scanned.sections[0][0];
+    const ScannedItem& second = scanned.sections[0][1];
+    const ScannedReport changed = Scan(docs[6]);
+    const JsonValue& rows = m.json["rows"];
+    const JsonValue* firstRow = nullptr;
+    const JsonValue* secondRow = nullptr;
+    for (const JsonValue& row : rows.items) {
+        if (!firstRow && row["name"].text == first.name) firstRow = &row;
+        if (!secondRow && row["name"].text == second.name) secondRow = &row;
+    }
+    ASSERT_TRUE(firstRow && secondRow);
+    EXPECT_EQ(ProbeText((*firstRow)["probes"]), ProbeText(ProbesOf(first)));
+    for (size_t c = 0; c < docs.size(); ++c) {
+        SCOPED_TRACE("device " + std::to_string(c + 1));
+        const JsonValue& cell = (*firstRow)["cells"][c];
+        ASSERT_EQ(cell.kind, JsonValue::kObject);
+        EXPECT_EQ(cell["differs"].boolean, c == 6);
+        if (c == 6) {
+            ASSERT_EQ(cell["other"].items.size(), 1u);
+            EXPECT_EQ(cell["other"][0]["bpp"].number, 16);
+            EXPECT_EQ(cell["other"][0]["record"].kind, JsonValue::kNull);
+            EXPECT_EQ(ProbeText(cell["other"][0]["probes"]),
+                      ProbeText(ProbesOf(changed.sections[0][0])));
+            EXPECT_NE(ProbeText(cell["other"][0]["probes"]), ProbeText(ProbesOf(first)));
+        }
+        const JsonValue& lacking = (*secondRow)["cells"][c];
+        ASSERT_EQ(lacking.kind, JsonValue::kObject);
+        EXPECT_EQ(Contains(lacking["texture"], 16), c != 4);
+        EXPECT_EQ(m.json["columns"][c]["differ"].number, c == 6 ? 1 : 0);
+        EXPECT_EQ(m.json["columns"][c]["same_device_as"].kind, JsonValue::kNull);
+        EXPECT_EQ(m.json["columns"][c]["identifier"]["description"].text,
+                  "Card " + std::to_string(c + 1));
+    }
+}
+
+TEST(Matrix, ReportsThatDoNotReadAreNamedAndTheRestMakeTheMatrix) {
+    files::ScopedWorkingDirectory dir;
+    const std::string good = Wine32();
+    files::WriteFile("good1.html", good);
+    files::WriteFile("cut.html", good.substr(0, good.size() / 2));
+    files::WriteFile("good2.html", variants::DeviceVariant(good, 1));
+    const std::vector<std::string> reports = {"good1.html", "missing.html", "cut.html",
+                                              "good2.html"};
+    std::vector<std::string> args = {"matrix", "--json"};
+    args.insert(args.end(), reports.begin(), reports.end());
+    const RunResult json = RunCompare(args, dir.Path());
+    EXPECT_EQ(json.exitCode, 2);
+    ASSERT_EQ(LineCount(json.err), 2u) << json.err;
+    EXPECT_EQ(json.err.rfind("missing.html", 0), 0u) << json.err;
+    EXPECT_NE(json.err.find("\ncut.html:"), std::string::npos) << json.err;
+    JsonValue value;
+    std::string error;
+    ASSERT_TRUE(ParseJson(json.out, &value, &error)) << error;
+    EXPECT_EQ(value["reports"].number, 2);
+    ASSERT_EQ(value["unreadable"].items.size(), 2u);
+    EXPECT_EQ(value["unreadable"][0]["file"].text, "missing.html");
+    EXPECT_EQ(value["unreadable"][1]["file"].text, "cut.html");
+    EXPECT_EQ(
+        value["unreadable"][0]["reason"].text + "\n" + value["unreadable"][1]["reason"].text + "\n",
+        json.err);
+    EXPECT_EQ(value["columns"][0]["file"].text, "good1.html");
+    EXPECT_EQ(value["columns"][1]["file"].text, "good2.html");
+    for (const JsonValue& row : value["rows"].items) EXPECT_EQ(row["cells"].items.size(), 2u);
+
+    // The page is written all the same, and names them too.
+    args.erase(args.begin() + 1);
+    const RunResult page = RunCompare(args, dir.Path());
+    EXPECT_EQ(page.exitCode, 2);
+    EXPECT_NE(page.out.find("2 reports read, 2 not read"), std::string::npos) << page.out;
+    const std::string html = files::ReadFile(dir.Path() + "/matrix.html");
+    EXPECT_NE(html.find("2 reports not read"), std::string::npos);
+    EXPECT_NE(html.find("<li>cut.html:"), std::string::npos);
+
+    // None that reads: an empty matrix, and still exit code 2.
+    const RunResult none = RunCompare({"matrix", "--json", "missing.html", "cut.html"}, dir.Path());
+    EXPECT_EQ(none.exitCode, 2);
+    ASSERT_TRUE(ParseJson(none.out, &value, &error)) << error;
+    EXPECT_EQ(value["reports"].number, 0);
+    EXPECT_EQ(value["rows"].items.size(), 0u);
+}
+
+// Two columns of one device: equal cells, nothing marked, the second named the same device
+// as the first; another device beside them is not.
+TEST(Matrix, TwoReportsOfTheSameDevice) {
+    const std::string report = SoftwareDisplayReport();
+    ASSERT_FALSE(report.empty());
+    const Matrix m = MatrixOf({report, report, variants::DeviceVariant(report, 2)});
+    ASSERT_EQ(m.run.exitCode, 0) << m.run.err;
+    const JsonValue& columns = m.json["columns"];
+    EXPECT_EQ(columns[0]["same_device_as"].kind, JsonValue::kNull);
+    EXPECT_EQ(columns[1]["same_device_as"].number, 0);
+    EXPECT_EQ(columns[2]["same_device_as"].kind, JsonValue::kNull);
+    EXPECT_EQ(columns[0]["formats"].number, columns[1]["formats"].number);
+    EXPECT_GT(columns[0]["formats"].number, 0);
+    const size_t items = Scan(report).sections[0].size() + Scan(report).sections[1].size() +
+                         Scan(report).sections[2].size();
+    size_t placed = 0;
+    for (const JsonValue& row : m.json["rows"].items) {
+        SCOPED_TRACE(row["name"].text);
+        const JsonValue& a = row["cells"][0];
+        const JsonValue& b = row["cells"][1];
+        ASSERT_EQ(a.kind, b.kind);
+        if (a.kind != JsonValue::kObject) continue;
+        placed += a["texture"].items.size() + a["depth"].items.size();
+        EXPECT_EQ(a["texture"].items.size(), b["texture"].items.size());
+        EXPECT_EQ(a["depth"].items.size(), b["depth"].items.size());
+        EXPECT_EQ(a["d3dx"].items.size(), b["d3dx"].items.size());
+        EXPECT_FALSE(a["differs"].boolean);
+        EXPECT_FALSE(b["differs"].boolean);
+    }
+    EXPECT_EQ(placed, items);
+}
+
+TEST(Matrix, PageShowsEveryReportEscapedAndReadsWithoutTheScript) {
+    files::ScopedWorkingDirectory dir;
+    for (const char* name : {"a", "b", "c"}) {
+        files::WriteFile(std::string(name) + ".html",
+                         files::ReadFile(COMPARE_FIXTURES "/small_" + std::string(name) + ".html"));
+    }
+    // A file name that is not UTF-8.
+    files::WriteFile("c\xFF.html", files::ReadFile(COMPARE_FIXTURES "/small_c.html"));
+    const RunResult run =
+        RunCompare({"matrix", "a.html", "b.html", "c\xFF.html", "-o", "m.html"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("3 reports read, 0 not read, 6 formats\npage: m.html\n"),
+              std::string::npos)
+        << run.out;
+    const std::string page = files::ReadFile(dir.Path() + "/m.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("Card A &lt;T&amp;L&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<T&L>"), std::string::npos);
+    EXPECT_NE(page.find("c\xEF\xBF\xBD.html"), std::string::npos);
+    EXPECT_EQ(page.find("c\xFF"), std::string::npos);
+    // Rows and cells are in the markup, not made by the script: a row per format, a cell per
+    // report in each, and the counts in view.
+    size_t rows = 0;
+    for (size_t at = page.find("<tr data-i="); at != std::string::npos;
+         at = page.find("<tr data-i=", at + 1)) {
+        ++rows;
+        const size_t end = page.find("</tr>", at);
+        size_t cells = 0;
+        for (size_t td = page.find("<td", at); td < end; td = page.find("<td", td + 1)) ++cells;
+        EXPECT_EQ(cells, 4u) << "the count and three reports";
+    }
+    EXPECT_EQ(rows, 6u);
+    EXPECT_NE(page.find(">3 of 3</td>"), std::string::npos);
+    EXPECT_NE(page.find("2 formats, 1 differ"), std::string::npos);
+    EXPECT_LT(page.find("</table>"), page.find("<script>"));
+}
+
+TEST(Matrix, CommandLine) {
+    files::ScopedWorkingDirectory dir;
+    files::WriteFile("a.html", Wine32());
+    const std::string usage =
+        "usage: enumformats-compare json REPORT\n"
+        "       enumformats-compare diff A B [-o compare.html]\n"
+        "       enumformats-compare matrix REPORT... [-o matrix.html] [--json]\n"
+        "       enumformats-compare --help | --version\n";
+    const std::vector<std::vector<std::string>> wrong = {
+        {"matrix"},
+        {"matrix", "--json"},
+        {"matrix", "a.html", "-o"},
+        {"matrix", "a.html", "-x"},
+        {"matrix", "a.html", "--json", "--json"},
+        {"matrix", "a.html", "-o", "x.html", "-o", "y.html"},
+        {"--version", "x"},
+    };
+    for (const auto& args : wrong) {
+        std::string trace;
+        for (const std::string& a : args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const RunResult run = RunCompare(args, dir.Path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, usage);
+        EXPECT_EQ(run.out, "");
+    }
+    const RunResult help = RunCompare({"--help"}, dir.Path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, usage);
+    EXPECT_EQ(help.err, "");
+    const RunResult version = RunCompare({"--version"}, dir.Path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "enumformats-compare " + files::ReadFile(VERSION_FILE));
+    EXPECT_EQ(version.err, "");
+
+    // -o takes the JSON as well; after "--" a name that starts with "-" is a report.
+    files::WriteFile("-r.html", Wine32());
+    const RunResult json =
+        RunCompare({"matrix", "--json", "-o", "m.json", "--", "-r.html"}, dir.Path());
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, "");
+    JsonValue value;
+    std::string error;
+    EXPECT_TRUE(ParseJson(files::ReadFile(dir.Path() + "/m.json"), &value, &error)) << error;
+    EXPECT_EQ(value["columns"][0]["file"].text, "-r.html");
+}
+
+}  // namespace
