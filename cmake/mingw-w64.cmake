@@ -2,8 +2,11 @@
 # CMAKE_SYSTEM_PROCESSOR and ENUMFORMATS_MINGW_TRIPLE, then include this.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-g++)
+# The "-win32" thread-model compilers: their runtime uses Win32 threads directly, where the
+# "-posix" ones (which the plain names may point to, a Debian alternative) bring in
+# winpthreads and its AddVectoredExceptionHandler, which Windows before XP lacks.
+set(CMAKE_C_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${ENUMFORMATS_MINGW_TRIPLE}-windres)
 
 # Headers and libraries come from the toolchain only; programs from the build machine.
@@ -13,15 +16,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The oldest machines the programs run on: Windows XP (SP3 for 32-bit, x64 SP2 for 64-bit),
-# and for 32-bit a CPU of the Pentium Pro / Pentium II / Athlon kind, without SSE or SSE2,
-# so floating point stays on the x87 unit. Wider code in the 32-bit build is chosen at run
-# time from CPUID. The Windows headers declare nothing newer than the target (_WIN32_WINNT),
-# and the PE headers name it as the oldest system and subsystem version.
+# The oldest machines the programs run on. 32-bit: Windows 98, 98 SE, ME, 2000, XP and later
+# (Windows 9x loads only images whose subsystem version is at most 4.0, and NT 4.0 is the
+# level of the Windows headers that all of them share), on a Pentium-class CPU (i586: no
+# CMOVcc, FCMOVcc, FCOMI, MMX or SSE), floating point on the x87 unit; wider code is chosen
+# at run time from CPUID. 64-bit: Windows XP x64 SP2 and later. The Windows headers declare
+# nothing newer than the target (_WIN32_WINNT), and the PE headers name it as the oldest
+# system and subsystem version.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-  set(enumformats_target_flags "-march=i686 -mtune=generic -mfpmath=387")
-  set(enumformats_windows_version 0x0501)
-  set(enumformats_pe_version 5 1)
+  set(enumformats_target_flags "-march=pentium -mtune=generic -mfpmath=387")
+  set(enumformats_windows_version 0x0400)
+  set(enumformats_pe_version 4 0)
 else()
   set(enumformats_target_flags "")
   set(enumformats_windows_version 0x0502)

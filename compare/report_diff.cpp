@@ -1,6 +1,7 @@
 #include "compare/report_diff.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "compare/item_pairing.h"
 #include "compare/report_json.h"
@@ -94,18 +95,21 @@ ListingDiff CompareListing(const Listing& a, const Listing& b) {
     ListingDiff out;
     out.bpp = a.bpp;
     out.surfaceClass = a.surfaceClass;
+    // The k-th entry of a text in A pairs with the k-th of it in B: per text, B's positions
+    // in order and a cursor into them.
+    std::unordered_map<std::string, std::pair<std::vector<size_t>, size_t>> inB;
+    for (size_t j = 0; j < b.names.size(); ++j) inB[b.names[j]].first.push_back(j);
     std::vector<bool> taken(b.names.size(), false);
     std::vector<std::pair<size_t, size_t>> pairs;
     for (size_t i = 0; i < a.names.size(); ++i) {
-        bool found = false;
-        for (size_t j = 0; j < b.names.size() && !found; ++j) {
-            if (!taken[j] && a.names[i] == b.names[j]) {
-                taken[j] = true;
-                found = true;
-                pairs.emplace_back(i, j);
-            }
+        const auto found = inB.find(a.names[i]);
+        const bool paired = found != inB.end() && found->second.second < found->second.first.size();
+        if (paired) {
+            const size_t j = found->second.first[found->second.second++];
+            taken[j] = true;
+            pairs.emplace_back(i, j);
         }
-        (found ? out.both : out.onlyA).push_back(a.names[i]);
+        (paired ? out.both : out.onlyA).push_back(a.names[i]);
     }
     for (size_t j = 0; j < b.names.size(); ++j) {
         if (!taken[j]) out.onlyB.push_back(b.names[j]);

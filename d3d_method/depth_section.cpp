@@ -6,6 +6,7 @@
 
 #include "d3d_method/enum_context.h"
 #include "d3d_method/format_entry.h"
+#include "document/device_lines.h"
 #include "platform/com_ptr.h"
 #include "platform/d3dx/d3dx.h"
 #include "report/growable_text.h"
@@ -14,26 +15,26 @@ namespace {
 
 // The device types, tested in this order; a hardware device (and an unknown one) gets the
 // driver identification after its line.
-struct DeviceType {
+struct DeviceGuid {
     const GUID* guid;
-    const char* line;
-    bool identified;
+    document::DeviceType type;
 };
-const DeviceType kDeviceTypes[] = {
-    {&IID_IDirect3DRampDevice, "device: Ramp<br>\r\n", false},
-    {&IID_IDirect3DRGBDevice, "device: RGB<br>\r\n", false},
-    {&IID_IDirect3DRefDevice, "device: Ref<br>\r\n", false},
-    {&IID_IDirect3DNullDevice, "device: Null<br>\r\n", false},
-    {&IID_IDirect3DHALDevice, "device: HAL<br>\r\n", true},
-    {&IID_IDirect3DTnLHalDevice, "device: TnL HAL<br>\r\n", true},
+const DeviceGuid kDeviceGuids[] = {
+    {&IID_IDirect3DRampDevice, document::DeviceType::kRamp},
+    {&IID_IDirect3DRGBDevice, document::DeviceType::kRgb},
+    {&IID_IDirect3DRefDevice, document::DeviceType::kRef},
+    {&IID_IDirect3DNullDevice, document::DeviceType::kNull},
+    {&IID_IDirect3DHALDevice, document::DeviceType::kHal},
+    {&IID_IDirect3DTnLHalDevice, document::DeviceType::kTnLHal},
 };
-const DeviceType kUnknownDevice = {nullptr, "device: unknown<br>\r\n", true};
 
-const DeviceType& FindDeviceType(const GUID& deviceGuid) {
-    for (const DeviceType& type : kDeviceTypes) {
-        if (std::memcmp(type.guid, &deviceGuid, sizeof(GUID)) == 0) return type;
+const document::DeviceLine& FindDeviceLine(const GUID& deviceGuid) {
+    for (const DeviceGuid& known : kDeviceGuids) {
+        if (std::memcmp(known.guid, &deviceGuid, sizeof(GUID)) == 0) {
+            return document::DeviceLineOf(known.type);
+        }
     }
-    return kUnknownDevice;
+    return document::DeviceLineOf(document::DeviceType::kUnknown);
 }
 
 // A driver text of a fixed field, up to its first NUL or the end of the field.
@@ -78,9 +79,9 @@ void WriteDepthSection(ReportFile& file, HWND window, int depth) {
 
     D3DDEVICEDESC7 caps = {};
     if (device->GetCaps(&caps) == 0) {
-        const DeviceType& type = FindDeviceType(caps.deviceGUID);
-        file.Write(type.line);
-        if (type.identified) {
+        const document::DeviceLine& line = FindDeviceLine(caps.deviceGUID);
+        file.Write(line.line);
+        if (line.identified) {
             ComPtr<IDirectDraw7> directDraw = ComPtr<IDirectDraw7>::Adopt(context->GetDD());
             WriteDeviceIdentifier(directDraw.Get(), file);
         }

@@ -4,9 +4,9 @@
 
 #include "d3d_method/conversion_probe.h"
 #include "d3d_method/enum_context.h"
+#include "document/format_names.h"
 #include "platform/d3dx/d3dx.h"
 #include "report/growable_text.h"
-#include "report/surface_format_name.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void WriteEntry(DDPIXELFORMAT& format, const EnumContext& context) {
     ReportFile& file = *context.file;
     file.Write("<li>");
     const D3DX_SURFACEFORMAT value = D3DXMakeSurfaceFormat(&format);
-    file.Write(GetSurfaceFormatName(value));
+    file.Write(document::FormatNameOf(value));
     file.Write("<ul><li>");
     GrowableText line;
     file.Write(line.Format("%d bpp\r\n", static_cast<int>(format.dwRGBBitCount)));

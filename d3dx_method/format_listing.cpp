@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "document/format_names.h"
 #include "report/result_text.h"
-#include "report/surface_format_name.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ GrowableText ListSurfaceFormats(DWORD deviceIndex, D3DX_VIDMODE& mode, const cha
                                                     static_cast<DWORD>(index), &format);
         text.Append("<li>");
         if (result == 0) {
-            text.Append(GetSurfaceFormatName(format));
+            text.Append(document::FormatNameOf(format));
         } else {
             text.Append(GetResultText(result));
         }

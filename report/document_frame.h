@@ -1,8 +1,6 @@
-// The fixed pieces of result.html that frame the two methods.
+// The prolog of result.html with this build's version line; the rest of the document's
+// frame is in document/frame.h.
 #pragma once
 
 // The eleven lines from the document type to the version line, each ending in CR LF.
-extern const char kProlog[];
-extern const char kD3DMethodHeading[];
-extern const char kD3DXMethodHeading[];
-extern const char kEpilog[];
+extern const char* const kProlog;

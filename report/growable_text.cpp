@@ -1,5 +1,6 @@
 #include "report/growable_text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,7 @@ constexpr std::size_t kLargestFailingFormat = std::size_t{1} << 20;
 GrowableText& GrowableText::Format(const char* format, ...) {
     // Formats into a buffer that grows until the text fits; a negative answer (the old
     // Windows C runtime's "too small") doubles the buffer as well.
-    std::string buffer(128, '\0');
+    std::vector<char> buffer(128, '\0');
     for (;;) {
         va_list arguments;
         va_start(arguments, format);
@@ -25,7 +26,7 @@ GrowableText& GrowableText::Format(const char* format, ...) {
         }
         buffer.assign(needed >= 0 ? static_cast<std::size_t>(needed) + 1 : buffer.size() * 2, '\0');
     }
-    buffer.resize(std::strlen(buffer.c_str()));
+    buffer.resize(std::strlen(buffer.data()) + 1);
     bytes_.swap(buffer);
     return *this;
 }
@@ -33,18 +34,38 @@ GrowableText& GrowableText::Format(const char* format, ...) {
 GrowableText& GrowableText::Assign(const char* text) { return Assign(text, std::strlen(text)); }
 
 GrowableText& GrowableText::Assign(const char* bytes, std::size_t length) {
-    bytes_.assign(bytes, length);
+    // A new buffer first: the bytes may lie in this text's own.
+    std::vector<char> assigned;
+    assigned.reserve(length + 1);
+    assigned.insert(assigned.end(), bytes, bytes + length);
+    assigned.push_back('\0');
+    bytes_.swap(assigned);
     return *this;
 }
 
 GrowableText& GrowableText::Append(const char* text) { return Append(text, std::strlen(text)); }
 
 GrowableText& GrowableText::Append(const char* bytes, std::size_t length) {
-    bytes_.append(bytes, length);
+    if (length == 0) return *this;
+    // A new buffer when this one must grow: the bytes may lie in this text's own.
+    const std::size_t old = Length();
+    if (bytes_.capacity() < old + length + 1) {
+        std::vector<char> grown;
+        grown.reserve(std::max(old + length + 1, 2 * bytes_.capacity()));
+        grown.insert(grown.end(), bytes_.begin(), bytes_.begin() + old);
+        grown.insert(grown.end(), bytes, bytes + length);
+        grown.push_back('\0');
+        bytes_.swap(grown);
+        return *this;
+    }
+    // Enough room: the bytes (possibly this text's own, which stay where they are) go over
+    // the old NUL and after it.
+    bytes_.resize(old + length + 1);
+    std::memmove(&bytes_[old], bytes, length);
+    bytes_[old + length] = '\0';
     return *this;
 }
 
 GrowableText& GrowableText::Append(const GrowableText& other) {
-    bytes_.append(other.bytes_);
-    return *this;
+    return Append(other.Data(), other.Length());
 }

@@ -1,9 +1,12 @@
 // GrowableText: a byte string that can be formatted into printf-style, appended to, assigned,
 // and written out whole with its own length. Running out of memory throws std::bad_alloc.
+// The bytes live in a std::vector (a header template, compiled with the program), not in a
+// std::string, whose members the 32-bit Windows build would take from the C++ library as
+// that library was compiled (for a newer CPU than the program's).
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <vector>
 
 class GrowableText {
   public:
@@ -22,9 +25,10 @@ class GrowableText {
     GrowableText& Append(const GrowableText& other);
 
     // The bytes, followed by a NUL byte that Length() does not count.
-    const char* Data() const { return bytes_.c_str(); }
-    std::size_t Length() const { return bytes_.size(); }
+    const char* Data() const { return bytes_.empty() ? "" : bytes_.data(); }
+    std::size_t Length() const { return bytes_.empty() ? 0 : bytes_.size() - 1; }
 
   private:
-    std::string bytes_;
+    // Length() bytes and a NUL after them; empty for the empty text.
+    std::vector<char> bytes_;
 };

@@ -4,6 +4,7 @@
 
 #include "d3d_method/depth_section.h"
 #include "d3dx_method/format_listing.h"
+#include "document/frame.h"
 #include "platform/d3dx/d3dx.h"
 #include "platform/dx7.h"
 #include "report/document_frame.h"
@@ -43,11 +44,11 @@ void WriteReport() {
         ReportFile file("result.html", "wb");
         const char* message = kFileOpenError;
         if (file.IsOpen()) {
-            file.Write(kProlog).Write(kD3DMethodHeading);
+            file.Write(kProlog).Write(document::kD3DMethodHeading);
             for (int depth : {16, 24, 32}) WriteDepthSection(file, window, depth);
-            file.Write(kD3DXMethodHeading);
+            file.Write(document::kD3DXMethodHeading);
             for (const GrowableText& fragment : fragments) file.Write(fragment);
-            file.Write(kEpilog);
+            file.Write(document::kEpilog);
             file.Close();
             message = file.Failed() ? kFileWriteError : kSuccess;
         }

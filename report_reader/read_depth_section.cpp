@@ -1,21 +1,25 @@
 // A depth section of the D3D method: heading, the context's failure line or the device line
 // with the driver identification, and the list of enumerated formats.
+#include <iterator>
 #include <string>
 
+#include "document/device_lines.h"
 #include "report_reader/parts.h"
 
 namespace report_reader {
 
 namespace {
 
-struct DeviceLine {
-    const char* name;
-    bool identified;  // a hardware (or unknown) device: the identification may follow
-};
-const DeviceLine kDeviceLines[] = {
-    {"Ramp", false}, {"RGB", false},    {"Ref", false},    {"Null", false},
-    {"HAL", true},   {"TnL HAL", true}, {"unknown", true},
-};
+// "Ramp, RGB, ..., TnL HAL or unknown": the device names for the refusal.
+std::string DeviceNames() {
+    std::string names;
+    const size_t count = std::size(document::kDeviceLines);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) names += i + 1 == count ? " or " : ", ";
+        names += document::kDeviceLines[i].name;
+    }
+    return names;
+}
 
 // The longest driver text: a field of 512 bytes that a driver may fill without a NUL.
 constexpr size_t kDriverTextBytes = 512;
@@ -59,17 +63,15 @@ void ReadDepthSection(Cursor& in, int bpp, DepthSection* section) {
         section->contextFailed = true;
         return;
     }
-    if (in.Accept("device: ")) {
-        const DeviceLine* device = nullptr;
-        for (const DeviceLine& line : kDeviceLines) {
-            if (in.Accept(std::string(line.name) + "<br>\r\n")) {
+    if (in.Accept(document::kDeviceLineStart)) {
+        const document::DeviceLine* device = nullptr;
+        for (const document::DeviceLine& line : document::kDeviceLines) {
+            if (in.Accept(std::string(line.name) + document::kDeviceLineEnd)) {
                 device = &line;
                 break;
             }
         }
-        if (!device) {
-            in.Fail(in.Pos(), "a device type (Ramp, RGB, Ref, Null, HAL, TnL HAL or unknown)");
-        }
+        if (!device) in.Fail(in.Pos(), "a device type (" + DeviceNames() + ")");
         section->device = device->name;
         if (device->identified && in.Peek("description: ")) {
             section->identifier.emplace();

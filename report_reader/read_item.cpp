@@ -1,33 +1,24 @@
 // One item of a depth section's list: the format's name, bit count, mask lines, FourCC and
 // flag words, the 32-character mask picture and the successful probes.
-#include <algorithm>
 #include <array>
 #include <string>
 
+#include "document/format_names.h"
 #include "report_reader/parts.h"
 
 namespace report_reader {
 
 namespace {
 
-// The names the report gives surface formats ("?" for a value it does not know).
-const char* const kNames[] = {
-    "D3DX_SF_UNKNOWN",  "D3DX_SF_R8G8B8",   "D3DX_SF_A8R8G8B8", "D3DX_SF_X8R8G8B8",
-    "D3DX_SF_R5G6B5",   "D3DX_SF_R5G5B5",   "D3DX_SF_PALETTE4", "D3DX_SF_PALETTE8",
-    "D3DX_SF_A1R5G5B5", "D3DX_SF_X4R4G4B4", "D3DX_SF_A4R4G4B4", "D3DX_SF_L8",
-    "D3DX_SF_A8L8",     "D3DX_SF_U8V8",     "D3DX_SF_U5V5L6",   "D3DX_SF_U8V8L8",
-    "D3DX_SF_UYVY",     "D3DX_SF_YUY2",     "D3DX_SF_DXT1",     "D3DX_SF_DXT3",
-    "D3DX_SF_DXT5",     "D3DX_SF_R3G3B2",   "D3DX_SF_A8",       "D3DX_SF_TEXTUREMAX",
-    "D3DX_SF_Z16S0",    "D3DX_SF_Z32S0",    "D3DX_SF_Z15S1",    "D3DX_SF_Z24S8",
-    "D3DX_SF_S1Z15",    "D3DX_SF_S8Z24",    "D3DX_SF_DEPTHMAX", "?",
-};
+// A name of the document's table, or the name of a value it does not hold.
+bool IsFormatName(std::string_view name) {
+    return name == document::kUnnamedFormat || document::FindFormat(name) != nullptr;
+}
 
 // No probe is made for an unknown format, and every probe of a depth format fails.
 bool NeverProbed(const std::string& name) {
-    static const char* const kUnprobed[] = {"D3DX_SF_UNKNOWN", "D3DX_SF_Z16S0",   "D3DX_SF_Z32S0",
-                                            "D3DX_SF_Z15S1",   "D3DX_SF_Z24S8",   "D3DX_SF_S1Z15",
-                                            "D3DX_SF_S8Z24",   "D3DX_SF_DEPTHMAX"};
-    return std::find(std::begin(kUnprobed), std::end(kUnprobed), name) != std::end(kUnprobed);
+    const document::FormatName* format = document::FindFormat(name);
+    return format && (format->value == 0 || format->value >= document::kFirstDepthFormat);
 }
 
 const char* const kFlagWords[] = {"AlphaPreMult", "RGBtoYUV", "compressed"};
@@ -122,7 +113,7 @@ void ReadItem(Cursor& in, Item* item) {
     in.Expect("<li>", "an item");
     const size_t nameStart = in.Pos();
     const std::string_view name = in.TextBefore("<ul><li>", 24, "a surface-format name");
-    if (std::find(std::begin(kNames), std::end(kNames), name) == std::end(kNames)) {
+    if (!IsFormatName(name)) {
         in.Fail(nameStart, "a surface-format name", Quote(name));
     }
     item->name = std::string(name);

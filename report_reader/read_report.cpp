@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/frame.h"
 #include "report_reader/parts.h"
 #include "report_reader/report_reader.h"
 #include "report_reader/shift_jis.h"
@@ -33,21 +34,10 @@ std::string ReadPlatformText(Cursor& in, std::string_view terminator, size_t max
 }
 
 std::string ReadProlog(Cursor& in) {
-    in.Expect(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\r\n"
-        "<html lang=\"ja\">\r\n"
-        "<head>\r\n"
-        " <meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">\r\n"
-        " <title>Surface Format Enumeration on DirectX 7.0</title>\r\n"
-        " <link rel=\"stylesheet\" type=\"text/css\" href=\"enumeration.css\">\r\n"
-        "</head>\r\n"
-        "\r\n"
-        "<body>\r\n"
-        "<h1>Surface Format Enumeration on DirectX 7.0</h1>\r\n"
-        "<div class=copyright align=right>enumformats ",
-        "the prolog line");
+    in.Expect(document::kPrologStart, "the prolog line");
     const size_t start = in.Pos();
-    const std::string_view version = in.TextBefore("</div>\r\n", 64, "the program's version");
+    const std::string_view version =
+        in.TextBefore(document::kVersionLineEnd, 64, "the program's version");
     for (size_t i = 0; i < version.size(); ++i) {
         const auto c = static_cast<unsigned char>(version[i]);
         if (c < 0x20 || c >= 0x7F || c == '<') {
@@ -55,7 +45,7 @@ std::string ReadProlog(Cursor& in) {
         }
     }
     if (version.empty()) in.Fail(start, "the program's version");
-    in.Expect("</div>\r\n", "the end of the version line");
+    in.Expect(document::kVersionLineEnd, "the end of the version line");
     return std::string(version);
 }
 
@@ -63,11 +53,11 @@ namespace {
 
 void ReadDocument(Cursor& in, Report* report) {
     report->version = ReadProlog(in);
-    in.Expect("<hr>\r\n<h2>D3D method</h2>\r\n", "the D3D-method heading");
+    in.Expect(document::kD3DMethodHeading, "the D3D-method heading");
     for (size_t i = 0; i < kDepths.size(); ++i) {
         ReadDepthSection(in, kDepths[i], &report->sections[i]);
     }
-    in.Expect("<hr>\r\n<h2>D3DX method</h2>\r\n", "the D3DX-method heading");
+    in.Expect(document::kD3DXMethodHeading, "the D3DX-method heading");
     ReadDescription(in, report);
     size_t index = 0;
     for (int bpp : kDepths) {
@@ -77,7 +67,7 @@ void ReadDocument(Cursor& in, Report* report) {
             ReadListing(in, bpp, surfaceClass, &report->listings[index++]);
         }
     }
-    in.Expect("<hr></body></html>\r\n", "the epilog");
+    in.Expect(document::kEpilog, "the epilog");
     if (!in.AtEnd()) in.Fail(in.Pos(), "the end of file after the epilog");
 }
 

@@ -2,7 +2,7 @@
 # Sets up, cross-builds enumformats for 32- and 64-bit Windows (build/win32, build/win64) and
 # runs, in a Linux build that is told where the two Windows builds are (build/wine), the
 # CTest tests labelled windows_target (the programs' PE headers, imports and instructions
-# against Windows XP and the i686) and wine (the programs end to end under Wine).
+# against Windows 98, XP x64 and the Pentium) and wine (the programs and the engine under Wine).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-linux.sh"
@@ -26,7 +26,8 @@ host="$root/build/wine"
 cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OFF \
     -DENUMFORMATS_WINE_BUILD32="$root/build/win32" \
     -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
-cmake --build "$host" --target windows_target_test wine_tests wine_compare_tests -j"$jobs"
+cmake --build "$host" --target windows_target_test wine_tests wine_compare_tests conversion_digest \
+    -j"$jobs"
 (cd "$host" && ctest -L windows_target --output-on-failure)
 # Runs in different Wine prefixes overlap (each prefix takes its runs in turn); each run is a
 # Wine session with a software renderer, so a few at a time keep the machine responsive.

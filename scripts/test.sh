@@ -4,11 +4,16 @@
 # download archives (beside the steps after the plain suite).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The README's check runs in a fresh clone what the README shows; this command is not among it.
+if [ -n "${ENUMFORMATS_README_CHECK:-}" ]; then
+  echo "test.sh: not run from within tests/readme/commands.sh" >&2
+  exit 2
+fi
 "$root/scripts/setup-linux.sh"
 # The archives' step runs beside the others: what it needs is installed first, so that only
 # one installer runs at a time.
 "$root/scripts/setup-windows.sh"
-"$root/scripts/ensure-packages.sh" zip unzip
+"$root/scripts/ensure-packages.sh" zip unzip faketime locales
 # The matrix page of 500 reports is rendered by headless Chromium (label chromium).
 "$root/scripts/ensure-packages.sh" chromium
 jobs=$(nproc)
@@ -38,9 +43,12 @@ package_step() {
 }
 package_log="$root/build/package-step.log"
 package_pid=""
+readme_log="$root/build/readme-step.log"
+readme_pid=""
 # A failing step ends the script only once the steps running beside it have finished too.
 sweep_pid=""
 trap '[ -z "$package_pid" ] || wait "$package_pid" 2>/dev/null || true
+      [ -z "$readme_pid" ] || wait "$readme_pid" 2>/dev/null || true
       [ -z "$sweep_pid" ] || wait "$sweep_pid" 2>/dev/null || true' EXIT
 
 for variant in debug asan; do
@@ -59,6 +67,10 @@ for variant in debug asan; do
     package_pid=$!
   fi
   if [ "$variant" = asan ]; then
+    # The README's commands in a fresh clone, beside the next steps.
+    echo "readme: its commands run in a fresh clone beside the next steps (log: build/readme-step.log)"
+    "$root/tests/readme/commands.sh" >"$readme_log" 2>&1 &
+    readme_pid=$!
     # The sweep's two passes run side by side, beside the next steps; each prints its figure.
     echo "sweep: both passes run beside the next steps (log: build/asan/fault_sweep.log)"
     sweep_log="$build/fault_sweep.log"
@@ -84,5 +96,14 @@ if [ "$status" -ne 0 ]; then
   echo "archives: failed"
   exit 1
 fi
-grep -E '^dist/|^reproducible|^[0-9a-f]{64} |Test +#|tests passed|tests failed|^archives' "$package_log" || true
+grep -E '^dist/|^reproducible|^second setting|^[0-9a-f]{64} |Test +#|tests passed|tests failed|^archives' "$package_log" || true
+status=0
+wait "$readme_pid" || status=$?
+readme_pid=""
+if [ "$status" -ne 0 ]; then
+  cat "$readme_log"
+  echo "readme: failed"
+  exit 1
+fi
+cat "$readme_log"
 echo "all tests passed"

@@ -1,5 +1,6 @@
-// Start and stop. A start finds the primary DirectDraw driver (DirectDrawCreateEx with no
-// GUID) and its Direct3D devices, keeps their descriptions and releases every object again.
+// Start and stop. A start looks up DirectDrawCreateEx (ddraw_library.h), finds the primary
+// DirectDraw driver (DirectDrawCreateEx with no GUID) and its Direct3D devices, keeps their
+// descriptions and releases every object again.
 // Starts nest: a start while started answers S_OK and counts; each stop undoes one start,
 // the last one forgets everything. A stop without a start is D3DXERR_D3DXNOTSTARTEDYET.
 #include "platform/d3dx/d3dx_state.h"
@@ -16,6 +17,21 @@ D3DXState& D3DXCurrentState() {
 }
 
 namespace {
+
+const LibraryLoader* testLoader = nullptr;
+
+// DirectDrawCreateEx as the current loader finds it, looked up once per process and loader
+// (a library found stays loaded), again after a miss.
+DirectDrawCreateExFunction LookUpDirectDrawCreateEx() {
+    static const LibraryLoader* searched = nullptr;
+    static DirectDrawCreateExFunction found = nullptr;
+    const LibraryLoader* loader = testLoader ? testLoader : &SystemLibraries();
+    if (loader != searched || !found) {
+        searched = loader;
+        found = FindDirectDrawCreateEx(*loader);
+    }
+    return found;
+}
 
 void CopyText(char (&field)[256], const char* text) {
     std::memset(field, 0, sizeof field);
@@ -35,8 +51,10 @@ HRESULT CALLBACK CollectDevice(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 c
 }
 
 HRESULT Discover(D3DXState* found) {
+    found->createDirectDraw = LookUpDirectDrawCreateEx();
+    if (!found->createDirectDraw) return D3DXERR_NODIRECTDRAWAVAILABLE;
     ComPtr<IDirectDraw7> directDraw;
-    if (DirectDrawCreateEx(nullptr, directDraw.AsVoid(), IID_IDirectDraw7, nullptr) != DD_OK ||
+    if (found->createDirectDraw(nullptr, directDraw.AsVoid(), IID_IDirectDraw7, nullptr) != DD_OK ||
         !directDraw)
         return D3DXERR_NODIRECTDRAWAVAILABLE;
     ComPtr<IDirect3D7> direct3d;
@@ -84,6 +102,8 @@ HRESULT WINAPI D3DXUninitialize() {
     if (--state.starts == 0) state = D3DXState();
     return S_OK;
 }
+
+void D3DXUseLibraryLoader(const LibraryLoader* loader) { testLoader = loader; }
 
 HRESULT D3DXFindDevice(DWORD deviceIndex, const D3DXDevice** device, DWORD* resolvedIndex) {
     const D3DXState& state = D3DXCurrentState();

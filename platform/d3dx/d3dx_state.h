@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/d3dx/d3dx.h"
+#include "platform/d3dx/ddraw_library.h"
 
 // One Direct3D device of the driver, as EnumDevices described it.
 struct D3DXDevice {
@@ -22,7 +23,8 @@ struct D3DXModeFormats {
 };
 
 struct D3DXState {
-    int starts = 0;  // successful starts not yet stopped
+    int starts = 0;                                         // successful starts not yet stopped
+    DirectDrawCreateExFunction createDirectDraw = nullptr;  // found at the start
     DDDEVICEIDENTIFIER2 identifier = {};
     std::vector<D3DXDevice> devices;  // in enumeration order; the index is the D3DX index
     std::vector<D3DXModeFormats> formatCache;
@@ -30,6 +32,10 @@ struct D3DXState {
 
 // The one state of the process (D3DX is used from one thread).
 D3DXState& D3DXCurrentState();
+
+// Where D3DXInitialize looks for DirectDrawCreateEx: SystemLibraries(), or for a test another
+// loader (null: the system's again). It takes effect at the next start.
+void D3DXUseLibraryLoader(const LibraryLoader* loader);
 
 // The device of a D3DX device index (D3DX_DEFAULT: the best one), with its resolved index;
 // D3DXERR_D3DXNOTSTARTEDYET before a start, D3DXERR_INVALIDD3DXDEVICEINDEX past the devices.

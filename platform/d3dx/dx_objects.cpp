@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/d3dx/d3dx_state.h"
+
 DDSURFACEDESC2 EmptySurfaceDesc() {
     DDSURFACEDESC2 desc;
     std::memset(&desc, 0, sizeof desc);
@@ -11,8 +13,11 @@ DDSURFACEDESC2 EmptySurfaceDesc() {
 }
 
 HRESULT CreateDirectDraw(HWND window, ComPtr<IDirectDraw7>& directDraw) {
+    // The DirectDrawCreateEx the start found; there is none outside a start.
+    const DirectDrawCreateExFunction create = D3DXCurrentState().createDirectDraw;
+    if (!create) return D3DXERR_NODIRECTDRAWAVAILABLE;
     ComPtr<IDirectDraw7> created;
-    HRESULT result = DirectDrawCreateEx(nullptr, created.AsVoid(), IID_IDirectDraw7, nullptr);
+    HRESULT result = create(nullptr, created.AsVoid(), IID_IDirectDraw7, nullptr);
     if (result != DD_OK) return result;
     if (!created) return DDERR_GENERIC;
     // Surfaces can only be made once a cooperative level is set.

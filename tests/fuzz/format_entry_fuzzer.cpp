@@ -18,8 +18,8 @@
 
 #include "d3d_method/enum_context.h"
 #include "d3d_method/format_entry.h"
+#include "document/format_names.h"
 #include "report/report_file.h"
-#include "report/surface_format_name.h"
 #include "tests/fake_platform/fake_device.h"
 #include "tests/fake_platform/fake_platform.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -166,7 +166,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 void CheckItem(const std::string& text, const DDPIXELFORMAT& format, int32_t value,
                const Texture& source, const Texture& target) {
-    const std::string head = std::string("<li>") + GetSurfaceFormatName(value) + "<ul><li>";
+    const std::string head = std::string("<li>") + document::FormatNameOf(value) + "<ul><li>";
     const std::string end = "</li></ul></li>\r\n";
     const std::string mask = "<br>\r\n<span class=mask>";
     if (text.compare(0, head.size(), head) != 0) Fail("item does not start with its name", text);

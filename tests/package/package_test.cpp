@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "enumformats_version.h"
 #include "tests/package/pe_version.h"
@@ -87,6 +89,47 @@ std::string LinuxJson(const std::string& report) {
     return files::RunCommand(Quoted(ENUMFORMATS_COMPARE) + " json " + Quoted(report)).output;
 }
 
+// The program's version resource names it and this version, and its PE header carries no
+// time stamp (the archives are the same whenever they are packed).
+void ExpectVersionResource(const std::string& program, const std::string& name,
+                           const std::string& reportVersion) {
+    PeVersion version;
+    ASSERT_EQ(ReadPeVersion(program, &version), "");
+    EXPECT_EQ(version.timeStamp, 0u) << "a time stamp in the PE header";
+    EXPECT_EQ(version.strings["FileVersion"], reportVersion);
+    EXPECT_EQ(version.strings["ProductVersion"], reportVersion);
+    EXPECT_EQ(version.strings["ProductName"], "enumformats");
+    EXPECT_EQ(version.strings["InternalName"], name);
+    EXPECT_EQ(version.strings["OriginalFilename"], name + ".exe");
+    EXPECT_EQ(version.strings["CompanyName"], "The enumformats authors");
+    EXPECT_NE(version.strings["LegalCopyright"].find("The enumformats authors"), std::string::npos);
+    EXPECT_NE(version.strings["LegalCopyright"].find("MIT"), std::string::npos);
+    EXPECT_NE(version.strings["FileDescription"], "");
+    const std::string numbers = std::to_string(ENUMFORMATS_VERSION_MAJOR) + "." +
+                                std::to_string(ENUMFORMATS_VERSION_MINOR) + "." +
+                                std::to_string(ENUMFORMATS_VERSION_PATCH) + ".0";
+    EXPECT_EQ(Numbers(version.fileVersion), numbers);
+    EXPECT_EQ(Numbers(version.productVersion), numbers);
+
+    // The program cut short: refused while the cut takes away a byte the reading needs, read
+    // the same once it keeps them all. (tests/package/pe_version_test.cpp reads every cut of
+    // a small program under the address sanitizer.)
+    ASSERT_GT(version.extent, 0u);
+    ASSERT_LE(version.extent, program.size());
+    std::vector<size_t> cuts = {0, 64, version.extent - 1, version.extent};
+    for (size_t size = 0; size < program.size(); size += 997) cuts.push_back(size);
+    for (size_t size : cuts) {
+        PeVersion cut;
+        const std::string error = ReadPeVersion(std::string_view(program).substr(0, size), &cut);
+        if (size < version.extent) {
+            EXPECT_NE(error, "") << "cut at " << size << " of " << version.extent;
+        } else {
+            EXPECT_EQ(error, "") << "cut at " << size;
+            EXPECT_EQ(cut.strings, version.strings) << "cut at " << size;
+        }
+    }
+}
+
 struct Archive {
     int bits;
     const char* boxCloser;
@@ -136,31 +179,12 @@ TEST_P(UnpackedArchive, RunsFromItsFolderAndShowsOneVersion) {
     for (size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1))
         ASSERT_EQ(readme[at - 1], '\r') << "bare LF at offset " << at << " of README.txt";
 
-    // The version in the program's properties is the report's.
-    const std::string program = files::ReadFile(dir + "/enumformats.exe");
-    PeVersion version;
-    ASSERT_EQ(ReadPeVersion(program, &version), "");
+    // The version in each program's properties is the report's.
     EXPECT_EQ(ReportVersion(document), ENUMFORMATS_VERSION);
-    EXPECT_EQ(version.strings["FileVersion"], ReportVersion(document));
-    EXPECT_EQ(version.strings["ProductVersion"], ReportVersion(document));
-    EXPECT_EQ(version.strings["ProductName"], "enumformats");
-    EXPECT_EQ(version.strings["OriginalFilename"], "enumformats.exe");
-    EXPECT_NE(version.strings["LegalCopyright"].find("The enumformats authors"), std::string::npos);
-    EXPECT_NE(version.strings["LegalCopyright"].find("MIT"), std::string::npos);
-    EXPECT_NE(version.strings["FileDescription"], "");
-    const std::string numbers = std::to_string(ENUMFORMATS_VERSION_MAJOR) + "." +
-                                std::to_string(ENUMFORMATS_VERSION_MINOR) + "." +
-                                std::to_string(ENUMFORMATS_VERSION_PATCH) + ".0";
-    EXPECT_EQ(Numbers(version.fileVersion), numbers);
-    EXPECT_EQ(Numbers(version.productVersion), numbers);
-
-    // The program cut short anywhere: refused with a reason, or (cut after its resources)
-    // read the same; never read past the end.
-    for (size_t size = 0; size < program.size(); size += 997) {
-        PeVersion cut;
-        if (ReadPeVersion(program.substr(0, size), &cut).empty()) {
-            EXPECT_EQ(cut.strings, version.strings) << "cut at " << size;
-        }
+    for (const char* name : {"enumformats", "enumformats-compare"}) {
+        SCOPED_TRACE(name);
+        ExpectVersionResource(files::ReadFile(dir + "/" + name + ".exe"), name,
+                              ReportVersion(document));
     }
 }
 

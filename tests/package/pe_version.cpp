@@ -8,12 +8,17 @@ constexpr uint32_t kResourceDirectory = 2;  // index in the optional header's da
 constexpr uint32_t kVersionType = 16;       // RT_VERSION
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
 
+// The file's bytes; reads past the end give 0, and Has() both checks a range and notes how
+// far the checked ranges reach.
 class Bytes {
   public:
-    explicit Bytes(const std::string& bytes) : s_(bytes) {}
+    explicit Bytes(std::string_view bytes) : s_(bytes) {}
     bool Has(uint64_t offset, uint64_t size) const {
-        return offset <= s_.size() && size <= s_.size() - offset;
+        if (offset > s_.size() || size > s_.size() - offset) return false;
+        if (offset + size > extent_) extent_ = offset + size;
+        return true;
     }
+    uint64_t Extent() const { return extent_; }
     uint16_t U16(uint64_t offset) const {
         return static_cast<uint16_t>(Byte(offset) | Byte(offset + 1) << 8);
     }
@@ -26,7 +31,8 @@ class Bytes {
     unsigned Byte(uint64_t offset) const {
         return offset < s_.size() ? static_cast<unsigned char>(s_[offset]) : 0;
     }
-    const std::string& s_;
+    std::string_view s_;
+    mutable uint64_t extent_ = 0;
 };
 
 struct Section {
@@ -101,11 +107,12 @@ std::string FindVersionData(const Bytes& b, uint64_t* data, uint32_t* size) {
     const uint16_t optionalSize = b.U16(pe + 20);
     const uint64_t optional = pe + 24;
     if (!b.Has(optional, optionalSize)) return "optional header beyond the file";
-    const uint16_t magic = b.U16(optional);
+    const uint16_t magic = optionalSize >= 2 ? b.U16(optional) : 0;
     const uint64_t directories = optional + (magic == 0x20B ? 112 : magic == 0x10B ? 96 : 0);
     if (directories == optional) return "unknown optional header kind";
-    if (b.U32(directories - 4) <= kResourceDirectory ||
-        directories + 8 * (kResourceDirectory + 1) > optional + optionalSize)
+    // The directory count stands just before the directories, inside the optional header.
+    if (directories + 8 * (kResourceDirectory + 1) > optional + optionalSize ||
+        b.U32(directories - 4) <= kResourceDirectory)
         return "no resource directory entry";
     const uint32_t rsrc = b.U32(directories + 8 * kResourceDirectory);
     const uint32_t rsrcSize = b.U32(directories + 8 * kResourceDirectory + 4);
@@ -150,12 +157,14 @@ std::string FindVersionData(const Bytes& b, uint64_t* data, uint32_t* size) {
 
 }  // namespace
 
-std::string ReadPeVersion(const std::string& file, PeVersion* version) {
+std::string ReadPeVersion(std::string_view file, PeVersion* version) {
     const Bytes b(file);
     uint64_t data = 0;
     uint32_t size = 0;
     std::string error = FindVersionData(b, &data, &size);
     if (!error.empty()) return error;
+    version->timeStamp = b.U32(b.U32(60) + 8);
+    version->extent = b.Extent();
 
     Block root;
     error = ReadBlock(b, data, data + size, 0, &root);
@@ -177,8 +186,11 @@ std::string ReadPeVersion(const std::string& file, PeVersion* version) {
         const Block& strings = info.children.front();
         version->table = strings.key;
         for (const Block& entry : strings.children) {
+            // The value's length counts UTF-16 units for a text, bytes otherwise (as checked).
+            const uint64_t end =
+                entry.value + (entry.type == 1 ? 2ull * entry.valueLength : entry.valueLength);
             uint64_t at = entry.value;
-            version->strings[entry.key] = Text(b, &at, entry.value + 2ull * entry.valueLength);
+            version->strings[entry.key] = Text(b, &at, end);
         }
         return "";
     }

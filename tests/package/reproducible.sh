@@ -1,9 +1,15 @@
 #!/bin/sh
 # Two clean clones of the checkout's commit, in two temporary folders of different names and
-# depths, each running scripts/package.sh (both at once): their SHA256SUMS must be the same,
-# and each must hold what its own archives hash to. Only committed work is compared.
+# depths, each packed by scripts/package.sh, one after the other, in two different settings:
+#   first:  the real clock, time zone UTC, umask 022, the C locale;
+#   second: a clock years ahead at another time of day (Debian's faketime), the time zone
+#           Pacific/Kiritimati (UTC+14), umask 077, a Turkish UTF-8 locale.
+# Their SHA256SUMS must be the same, and each must hold what its own archives hash to. Only
+# committed work is compared. The second clone is packed after the first, so that what its
+# files' own times would bring into an archive differs too.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/ensure-packages.sh" faketime locales
 commit=$(git -C "$root" rev-parse HEAD)
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
     echo "reproducible.sh: local changes are not in the clones; comparing commit $commit"
@@ -12,23 +18,44 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/enumformats-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 first="$work/a"
 second="$work/another/clone-of-enumformats"
-half=$(( ($(nproc) + 1) / 2 ))
+jobs=${ENUMFORMATS_JOBS:-$(( ($(nproc) + 1) / 2 ))}
+
+# The second setting's locale, built into the work folder (the system's list stays as it is).
+locales="$work/locales"
+mkdir "$locales"
+localedef -i tr_TR -f UTF-8 "$locales/tr_TR.UTF-8" || {
+    echo "reproducible.sh: could not build the tr_TR.UTF-8 locale"
+    exit 1
+}
+# Seven years and eleven hours ahead, so the day, the year and the hour all differ.
+later=$(TZ=Pacific/Kiritimati date -d "+7 years 11 hours" '+%Y-%m-%d %H:%M:%S')
+
 for clone in "$first" "$second"; do
     git clone -q --no-checkout "$root" "$clone"
-    git -C "$clone" checkout -q --detach "$commit"
 done
-ENUMFORMATS_JOBS=$half "$first/scripts/package.sh" >"$first.log" 2>&1 &
-one=$!
-ENUMFORMATS_JOBS=$half "$second/scripts/package.sh" >"$second.log" 2>&1 &
-two=$!
-status=0
-wait "$one" || status=1
-wait "$two" || status=1
-if [ "$status" -ne 0 ]; then
-    cat "$first.log" "$second.log"
-    echo "reproducible.sh: package.sh failed in a clone"
+(
+    umask 022
+    git -C "$first" checkout -q --detach "$commit"
+    TZ=UTC LC_ALL=C ENUMFORMATS_JOBS=$jobs "$first/scripts/package.sh"
+) >"$first.log" 2>&1 || {
+    cat "$first.log"
+    echo "reproducible.sh: package.sh failed in the first clone"
     exit 1
-fi
+}
+(
+    umask 077
+    export TZ=Pacific/Kiritimati LC_ALL=tr_TR.UTF-8 LOCPATH="$locales" FAKETIME_DONT_RESET=1
+    # What the second setting is, as its programs see it.
+    echo "second setting: $(faketime -f "@$later" date '+%Y-%m-%d %H:%M:%S %Z (%A)'), umask $(umask)"
+    faketime -f "@$later" sh -c \
+        'git -C "$1" checkout -q --detach "$2" && ENUMFORMATS_JOBS=$3 "$1/scripts/package.sh"' \
+        sh "$second" "$commit" "$jobs"
+) >"$second.log" 2>&1 || {
+    cat "$second.log"
+    echo "reproducible.sh: package.sh failed in the second clone"
+    exit 1
+}
+head -n 1 "$second.log"
 for clone in "$first" "$second"; do
     (cd "$clone/dist" && sha256sum --quiet -c SHA256SUMS)
 done

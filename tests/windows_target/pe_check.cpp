@@ -42,6 +42,20 @@ const std::set<std::string>& BeyondI686() {
     return names;
 }
 
+// The Pentium Pro's additions to the Pentium that name no vector register.
+bool BeyondI586(const std::string& mnemonic) {
+    static const std::set<std::string> names = {"fcomi", "fcomip", "fucomi", "fucomip"};
+    return mnemonic.rfind("cmov", 0) == 0 || mnemonic.rfind("fcmov", 0) == 0 ||
+           names.count(mnemonic) != 0;
+}
+
+// Labels objdump gives code that has no symbol of its own: a bare section name.
+bool IsSectionLabel(const std::string& label) {
+    static const std::set<std::string> sections = {".text", ".text.startup", ".text.unlikely",
+                                                   ".text.hot", ".text.exit"};
+    return sections.count(label) != 0;
+}
+
 bool IsPrefix(const std::string& word) {
     static const std::set<std::string> prefixes = {
         "rep",    "repz", "repe", "repnz", "repne", "lock", "data16", "data32",  "addr16",
@@ -161,10 +175,27 @@ std::vector<std::string> UnlistedImports(const ImportTable& imports, const Allow
     return unlisted;
 }
 
-WideCode FindWideCode(const std::string& text) {
+WideCode FindWideCode(const std::string& text, Cpu cpu) {
     WideCode found;
     std::istringstream lines(text);
     std::string function = "(before the first symbol)";
+    // Section-labelled code waiting for the symbol after it, which names it.
+    std::map<std::string, WideFunction> unnamed;
+    std::map<std::string, std::string> unnamedRepBsf;
+    auto name = [](const std::string& section, const std::string& next) {
+        return section + "[before:" + next + "]";
+    };
+    auto settle = [&](const std::string& next) {
+        for (auto& f : unnamed) {
+            WideFunction& into = found.functions[name(f.first, next)];
+            if (into.first.empty()) into.first = f.second.first;
+            into.count += f.second.count;
+            into.mnemonics.insert(f.second.mnemonics.begin(), f.second.mnemonics.end());
+        }
+        for (auto& f : unnamedRepBsf) found.repBsf.emplace(name(f.first, next), f.second);
+        unnamed.clear();
+        unnamedRepBsf.clear();
+    };
     for (std::string line; std::getline(lines, line);) {
         // "00401000 <_symbol>:" starts a function.
         size_t open = line.find(" <");
@@ -172,6 +203,7 @@ WideCode FindWideCode(const std::string& text) {
             open != std::string::npos && line.size() > open + 4 &&
             line.compare(line.size() - 2, 2, ">:") == 0) {
             function = line.substr(open + 2, line.size() - open - 4);
+            if (!IsSectionLabel(function)) settle(function);
             continue;
         }
         // "  401000:\tmnemonic operands" (with --no-show-raw-insn).
@@ -185,11 +217,42 @@ WideCode FindWideCode(const std::string& text) {
         while (i < w.size() && IsPrefix(w[i])) ++i;
         if (i == w.size()) continue;
         const std::string& mnemonic = w[i];
+        const bool section = IsSectionLabel(function);
         if (mnemonic == "tzcnt") {
-            found.repBsf.emplace(function, instruction);
-        } else if (BeyondI686().count(mnemonic) != 0 || NamesVectorRegister(instruction)) {
-            found.functions.emplace(function, instruction);
+            (section ? unnamedRepBsf : found.repBsf).emplace(function, instruction);
+        } else if (BeyondI686().count(mnemonic) != 0 || NamesVectorRegister(instruction) ||
+                   (cpu == Cpu::kI586 && BeyondI586(mnemonic))) {
+            WideFunction& f = (section ? unnamed : found.functions)[function];
+            if (f.first.empty()) f.first = instruction;
+            ++f.count;
+            f.mnemonics.insert(mnemonic);
         }
     }
+    settle("(end)");
     return found;
+}
+
+const std::pair<const std::string, std::string>* FindWideEntry(const AllowList& list,
+                                                               const std::string& symbol,
+                                                               const WideFunction& function) {
+    // Entries without a mnemonic list, as FindEntry matches them.
+    AllowList plain;
+    std::map<std::string, const std::pair<const std::string, std::string>*> original;
+    for (const auto& entry : list.notes) {
+        const size_t equals = entry.first.find('=');
+        if (equals == std::string::npos) {
+            plain.notes.insert(entry);
+            original[entry.first] = &entry;
+            continue;
+        }
+        if (entry.first.compare(0, equals, symbol) != 0 || equals != symbol.size()) continue;
+        std::set<std::string> allowed;
+        std::istringstream names(entry.first.substr(equals + 1));
+        for (std::string mnemonic; std::getline(names, mnemonic, ',');) allowed.insert(mnemonic);
+        if (std::includes(allowed.begin(), allowed.end(), function.mnemonics.begin(),
+                          function.mnemonics.end()))
+            return &entry;
+    }
+    const auto* entry = FindEntry(plain, symbol);
+    return entry ? original.at(entry->first) : nullptr;
 }

@@ -41,13 +41,37 @@ const std::pair<const std::string, std::string>* FindEntry(const AllowList& list
 // One line per import that the list does not hold: "kernel32.dll GetTickCount64".
 std::vector<std::string> UnlistedImports(const ImportTable& imports, const AllowList& allowed);
 
-// The functions of a disassembly that use an instruction beyond the i686 with x87 floating
-// point (SSE/SSE2 and later vector registers and instructions, MMX, the bit-manipulation and
-// other extensions), each with the first such instruction.
+// Which processor a program's code must run on: the Pentium Pro / i686 with x87 floating
+// point (CMOVcc, FCMOVcc and FCOMI/FUCOMI allowed), or the Pentium / i586 with x87 (not even
+// those). Neither has MMX, SSE or later extensions.
+enum class Cpu { kI686, kI586 };
+
+// One function of a disassembly with instructions beyond the processor: the first such
+// instruction, how many there are and their mnemonics.
+struct WideFunction {
+    std::string first;
+    int count = 0;
+    std::set<std::string> mnemonics;
+};
+
+// The functions of a disassembly that use an instruction beyond the processor (SSE/SSE2 and
+// later vector registers and instructions, MMX, the bit-manipulation and other extensions;
+// for the i586 also CMOVcc, FCMOVcc, FCOMI, FCOMIP, FUCOMI and FUCOMIP), by symbol. Code
+// that objdump can only label with its section (".text", ".text.startup": static functions
+// of a library without symbols) is named after the symbol that follows it,
+// ".text.startup[before:___cpu_indicator_init]".
 struct WideCode {
-    std::map<std::string, std::string> functions;  // symbol -> first instruction found
+    std::map<std::string, WideFunction> functions;
     // Functions holding tzcnt: the encoding of GCC's "rep bsf", which a CPU without BMI1
     // runs as bsf. Listed, not refused.
     std::map<std::string, std::string> repBsf;
 };
-WideCode FindWideCode(const std::string& objdumpDisassembly);
+WideCode FindWideCode(const std::string& objdumpDisassembly, Cpu cpu = Cpu::kI686);
+
+// The wide-code entry that allows a function: an entry is a symbol (or a '*' pattern, as
+// FindEntry matches it), optionally followed by "=" and the only mnemonics allowed in it,
+// comma-separated (".text.startup[before:___cpu_indicator_init]=xgetbv"). Null when none
+// does.
+const std::pair<const std::string, std::string>* FindWideEntry(const AllowList& list,
+                                                               const std::string& symbol,
+                                                               const WideFunction& function);

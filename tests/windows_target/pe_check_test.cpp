@@ -83,31 +83,56 @@ TEST(PeCheck, AllowListEntryNeedsANote) {
                                                      "listed twice: _Convert_sse2"}));
 }
 
-TEST(PeCheck, FindsInstructionsBeyondI686) {
+TEST(PeCheck, FindsInstructionsBeyondTheProcessor) {
     const struct {
         const char* instruction;
-        bool beyond;
+        bool beyondI686;
+        bool beyondI586;
     } cases[] = {
-        {"movsd  %xmm0,0x8(%esp)", true},  {"cvttsd2si %xmm1,%eax", true},
-        {"paddb  %mm1,%mm0", true},        {"vmovdqu (%eax),%ymm2", true},
-        {"ldmxcsr 0x4(%esp)", true},       {"sfence", true},
-        {"popcnt %eax,%edx", true},        {"prefetchnta (%esi)", true},
-        {"fisttpl (%esp)", true},          {"lock xadd %eax,(%edx)", false},
-        {"cmovbe %eax,%edx", false},       {"fcmovbe %st(1),%st", false},
-        {"fldl   0x8(%esp)", false},       {"rep stos %eax,%es:(%edi)", false},
-        {"mov    %eax,0x1c(%esp)", false}, {"call   4015a0 <_memmove>", false},
+        {"movsd  %xmm0,0x8(%esp)", true, true},
+        {"cvttsd2si %xmm1,%eax", true, true},
+        {"paddb  %mm1,%mm0", true, true},
+        {"vmovdqu (%eax),%ymm2", true, true},
+        {"ldmxcsr 0x4(%esp)", true, true},
+        {"sfence", true, true},
+        {"popcnt %eax,%edx", true, true},
+        {"prefetchnta (%esi)", true, true},
+        {"fisttpl (%esp)", true, true},
+        {"emms", true, true},
+        {"cmovbe %eax,%edx", false, true},
+        {"cmove  0x34(%esp),%ebx", false, true},
+        {"fcmovbe %st(1),%st", false, true},
+        {"fcmovnu %st(3),%st", false, true},
+        {"fcomi  %st(1),%st", false, true},
+        {"fcomip %st(1),%st", false, true},
+        {"fucomi %st(2),%st", false, true},
+        {"fucomip %st(1),%st", false, true},
+        {"fcomp  %st(1)", false, false},
+        {"fucompp", false, false},
+        {"fnstsw %ax", false, false},
+        {"lock xadd %eax,(%edx)", false, false},
+        {"cmpxchg8b (%esi)", false, false},
+        {"rdtsc", false, false},
+        {"fldl   0x8(%esp)", false, false},
+        {"rep stos %eax,%es:(%edi)", false, false},
+        {"mov    %eax,0x1c(%esp)", false, false},
+        {"call   4015a0 <_memmove>", false, false},
+        {"call   4015a0 <_cmove_like_name>", false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.instruction);
-        const std::string listing = std::string("00401000 <_Function>:\n  401000:\t") +
-                                    c.instruction + "\n  401004:\tret\n";
-        const WideCode wide = FindWideCode(listing);
-        if (c.beyond) {
-            ASSERT_EQ(wide.functions.size(), 1u);
-            EXPECT_EQ(wide.functions.begin()->first, "_Function");
-            EXPECT_EQ(wide.functions.begin()->second, c.instruction);
-        } else {
-            EXPECT_TRUE(wide.functions.empty());
+        for (Cpu cpu : {Cpu::kI686, Cpu::kI586}) {
+            SCOPED_TRACE(std::string(c.instruction) + (cpu == Cpu::kI686 ? " (i686)" : " (i586)"));
+            const std::string listing = std::string("00401000 <_Function>:\n  401000:\t") +
+                                        c.instruction + "\n  401004:\tret\n";
+            const WideCode wide = FindWideCode(listing, cpu);
+            if (cpu == Cpu::kI686 ? c.beyondI686 : c.beyondI586) {
+                ASSERT_EQ(wide.functions.size(), 1u);
+                EXPECT_EQ(wide.functions.begin()->first, "_Function");
+                EXPECT_EQ(wide.functions.begin()->second.first, c.instruction);
+                EXPECT_EQ(wide.functions.begin()->second.count, 1);
+            } else {
+                EXPECT_TRUE(wide.functions.empty());
+            }
         }
     }
 }
@@ -124,10 +149,77 @@ TEST(PeCheck, NamesEachFunctionOnceAndListsRepBsfApart) {
         "00401010 <__ZN12_GLOBAL__N_110ConvertRowEPKhPh>:\n"
         "  401010:\tmovd   %eax,%xmm0\n"
         "  401014:\tpshufd $0x0,%xmm0,%xmm0\n"
-        "  401019:\tret\n");
-    EXPECT_EQ(wide.functions, (std::map<std::string, std::string>{
-                                  {"__ZN12_GLOBAL__N_110ConvertRowEPKhPh", "movd   %eax,%xmm0"}}));
+        "  401019:\tret\n",
+        Cpu::kI586);
+    ASSERT_EQ(wide.functions.size(), 1u);
+    const WideFunction& row = wide.functions.at("__ZN12_GLOBAL__N_110ConvertRowEPKhPh");
+    EXPECT_EQ(row.first, "movd   %eax,%xmm0");
+    EXPECT_EQ(row.count, 2);
+    EXPECT_EQ(row.mnemonics, (std::set<std::string>{"movd", "pshufd"}));
     EXPECT_EQ(wide.repBsf, (std::map<std::string, std::string>{{"_Plain", "tzcnt  %eax,%eax"}}));
+}
+
+// Static functions of a library without symbols show under their section's name; each such
+// run of code is named after the symbol that follows it, so two of them never share a name.
+TEST(PeCheck, NamesSectionLabelledCodeAfterTheSymbolThatFollows) {
+    const WideCode wide = FindWideCode(
+        "00401000 <.text>:\n"
+        "  401000:\tcmove  %eax,%ebx\n"
+        "00401010 <.text>:\n"
+        "  401010:\tcmovne %eax,%ebx\n"
+        "00401020 <___register_frame_info>:\n"
+        "  401020:\tret\n"
+        "00402000 <.text.startup>:\n"
+        "  402000:\txgetbv\n"
+        "  402003:\tcmovs  %ecx,%edx\n"
+        "00402100 <___cpu_indicator_init>:\n"
+        "  402100:\tret\n"
+        "00403000 <.text>:\n"
+        "  403000:\tfcomi  %st(1),%st\n",
+        Cpu::kI586);
+    std::map<std::string, int> counts;
+    for (const auto& f : wide.functions) counts[f.first] = f.second.count;
+    EXPECT_EQ(counts,
+              (std::map<std::string, int>{{".text[before:___register_frame_info]", 2},
+                                          {".text.startup[before:___cpu_indicator_init]", 2},
+                                          {".text[before:(end)]", 1}}));
+}
+
+// An entry may name the only instructions a function may hold beyond the processor.
+TEST(PeCheck, AnEntryWithMnemonicsAllowsOnlyThose) {
+    const AllowList list = ReadAllowList(
+        ".text.startup[before:___cpu_indicator_init]=xgetbv after the OSXSAVE check\n"
+        "_Kernel=vpaddd,vmovdqu after the AVX2 check\n"
+        "_Any anything\n",
+        1);
+    ASSERT_EQ(list.faults, std::vector<std::string>());
+    auto function = [](std::set<std::string> mnemonics) {
+        WideFunction f;
+        f.mnemonics = std::move(mnemonics);
+        f.count = static_cast<int>(f.mnemonics.size());
+        return f;
+    };
+    const struct {
+        const char* symbol;
+        std::set<std::string> mnemonics;
+        const char* entry;  // null: not allowed
+    } cases[] = {
+        {".text.startup[before:___cpu_indicator_init]",
+         {"xgetbv"},
+         ".text.startup[before:___cpu_indicator_init]=xgetbv"},
+        {".text.startup[before:___cpu_indicator_init]", {"xgetbv", "cmove"}, nullptr},
+        {".text.startup[before:___other]", {"xgetbv"}, nullptr},
+        {"_Kernel", {"vmovdqu"}, "_Kernel=vpaddd,vmovdqu"},
+        {"_Kernel", {"vpaddd", "vmovdqu"}, "_Kernel=vpaddd,vmovdqu"},
+        {"_Kernel", {"vpaddd", "cmovne"}, nullptr},
+        {"_Kernel2", {"vpaddd"}, nullptr},
+        {"_Any", {"cmovne", "movd"}, "_Any"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const auto* entry = FindWideEntry(list, c.symbol, function(c.mnemonics));
+        EXPECT_EQ(entry ? entry->first : std::string("(none)"), c.entry ? c.entry : "(none)");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Every program of the Windows builds runs on Windows XP (32-bit: SP3; 64-bit: x64 SP2) and,
-// in the 32-bit build, on an i686 without SSE: its PE headers name that system, it imports
-// only reviewed functions that system exports, and no function outside the reviewed list of
-// CPUID-chosen ones holds an instruction beyond the i686 with x87 floating point.
+// Every program of the Windows builds runs on the oldest Windows of its bitness: 32-bit
+// Windows 98 (and 98 SE, ME, 2000, XP), 64-bit Windows XP x64 SP2. Its PE headers name that
+// system, and it imports only reviewed functions that system exports (for Windows 98 none of
+// the W functions it only stubs). In the 32-bit build no function outside the reviewed list
+// holds an instruction beyond its processor: the Pentium (i586) with x87 floating point for
+// enumformats.exe, the Pentium Pro (i686) for enumformats-compare.exe.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -19,6 +21,7 @@ struct Program {
     std::string name;  // "win32_enumformats"
     int bits = 0;
     std::string path;
+    Cpu cpu = Cpu::kI686;  // the oldest processor of the 32-bit program
 };
 void PrintTo(const Program& p, std::ostream* out) { *out << p.path; }
 
@@ -34,8 +37,10 @@ std::vector<Program> Programs(bool only32 = false) {
             std::string stem = file.substr(0, file.rfind('.'));
             for (char& c : stem)
                 if (c == '-') c = '_';
+            // The report runs on every Pentium; the comparing program may stay on the i686.
+            const Cpu cpu = file == "enumformats.exe" ? Cpu::kI586 : Cpu::kI686;
             programs.push_back(
-                {"win" + std::to_string(bits) + "_" + stem, bits, build + "/" + file});
+                {"win" + std::to_string(bits) + "_" + stem, bits, build + "/" + file, cpu});
         }
     }
     return programs;
@@ -62,7 +67,7 @@ AllowList ListFile(const std::string& name, int keyFields) {
 
 class WindowsProgram : public testing::TestWithParam<Program> {};
 
-TEST_P(WindowsProgram, HeadersNameWindowsXp) {
+TEST_P(WindowsProgram, HeadersNameTheOldestWindows) {
     const Program& p = GetParam();
     PeHeaders headers;
     ASSERT_EQ(ReadPeHeaders(Objdump(p, "-p"), &headers), "") << p.path;
@@ -70,22 +75,23 @@ TEST_P(WindowsProgram, HeadersNameWindowsXp) {
               << headers.osMinor << ", subsystem version " << headers.subsystemMajor << "."
               << headers.subsystemMinor << "\n";
     EXPECT_EQ(headers.magic, p.bits == 32 ? "PE32" : "PE32+");
-    // Windows refuses to start a program whose header names a later version than its own.
-    const int limit = p.bits == 32 ? 501 : 502;
+    // Windows NT refuses to start a program whose header names a later version than its
+    // own (Windows 2000 is 5.0), Windows 9x one whose subsystem version is beyond 4.0.
     const int os = headers.osMajor * 100 + headers.osMinor;
     const int subsystem = headers.subsystemMajor * 100 + headers.subsystemMinor;
     if (p.bits == 32) {
-        EXPECT_LE(os, limit) << "operating system version beyond Windows XP (5.1)";
-        EXPECT_LE(subsystem, limit) << "subsystem version beyond Windows XP (5.1)";
+        EXPECT_EQ(os, 400) << "operating system version is not 4.0 (Windows 98, NT 4.0)";
+        EXPECT_EQ(subsystem, 400) << "subsystem version is not 4.0 (Windows 98, NT 4.0)";
     } else {
-        EXPECT_EQ(os, limit) << "operating system version is not Windows XP x64 (5.2)";
-        EXPECT_EQ(subsystem, limit) << "subsystem version is not Windows XP x64 (5.2)";
+        EXPECT_EQ(os, 502) << "operating system version is not Windows XP x64 (5.2)";
+        EXPECT_EQ(subsystem, 502) << "subsystem version is not Windows XP x64 (5.2)";
     }
 }
 
-TEST_P(WindowsProgram, ImportsOnlyWhatWindowsXpExports) {
+TEST_P(WindowsProgram, ImportsOnlyWhatTheOldestWindowsExports) {
     const Program& p = GetParam();
-    const char* listName = p.bits == 32 ? "xp_sp3_imports.txt" : "xp64_sp2_imports.txt";
+    const char* listName = p.bits == 32 ? "win98_imports.txt" : "xp64_sp2_imports.txt";
+    const char* system = p.bits == 32 ? "Windows 98" : "Windows XP x64";
     const AllowList allowed = ListFile(listName, 2);
     const ImportTable imports = ReadImports(Objdump(p, "-p"));
     ASSERT_NE(imports.count("kernel32.dll"), 0u) << "no import table read from " << p.path;
@@ -95,7 +101,7 @@ TEST_P(WindowsProgram, ImportsOnlyWhatWindowsXpExports) {
               << " DLLs, all checked against " << listName << "\n";
     for (const std::string& import : UnlistedImports(imports, allowed))
         ADD_FAILURE() << p.path << " imports " << import << ", which is not in " << listName
-                      << " (reviewed as exported by Windows XP)";
+                      << " (reviewed as exported by " << system << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsProgram, testing::ValuesIn(Programs()),
@@ -106,39 +112,76 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsProgram, testing::ValuesIn(Programs()),
 // Every 64-bit CPU has SSE2, so only the 32-bit programs are checked for it.
 class WindowsProgram32 : public testing::TestWithParam<Program> {};
 
-TEST_P(WindowsProgram32, RunsOnAnI686WithoutSse) {
+TEST_P(WindowsProgram32, RunsOnItsOldestProcessor) {
     const Program& p = GetParam();
+    const char* cpu = p.cpu == Cpu::kI586 ? "the i586 (Pentium)" : "the i686 (Pentium Pro)";
     const AllowList allowed = ListFile("wide_code_32.txt", 1);
     const std::string disassembly = Objdump(p, "-d --no-show-raw-insn");
     // The entry of a GUI program or of a console one shows that symbols were read.
     ASSERT_TRUE(disassembly.find("<_WinMain@16>:") != std::string::npos ||
                 disassembly.find("<_main>:") != std::string::npos)
         << "no disassembly with symbols read from " << p.path;
-    const WideCode wide = FindWideCode(disassembly);
+    const WideCode wide = FindWideCode(disassembly, p.cpu);
     for (const auto& f : wide.repBsf)
         std::cout << p.path << ": " << f.first << " holds " << f.second
                   << " (GCC's rep bsf: bsf on a CPU without BMI1)\n";
     std::map<std::string, int> byPattern;  // functions allowed by an entry ending in '*'
+    int instructions = 0;
     for (const auto& f : wide.functions) {
-        const auto* entry = FindEntry(allowed, f.first);
+        instructions += f.second.count;
+        const auto* entry = FindWideEntry(allowed, f.first, f.second);
         if (entry && entry->first.back() == '*')
-            ++byPattern[entry->first];
+            byPattern[entry->first] += f.second.count;
         else if (entry)
-            std::cout << p.path << ": " << f.first << " holds " << f.second
-                      << ", chosen at run time: " << entry->second << "\n";
+            std::cout << p.path << ": " << f.first << " holds " << f.second.count << " ("
+                      << f.second.first << "), allowed: " << entry->second << "\n";
         else
-            ADD_FAILURE() << p.path << ": " << f.first << " holds " << f.second
-                          << ", beyond the i686 with x87 floating point, and is not in "
-                             "wide_code_32.txt (functions chosen at run time from CPUID)";
+            ADD_FAILURE() << p.path << ": " << f.first << " holds " << f.second.count
+                          << " instructions beyond " << cpu
+                          << " with x87 (the first: " << f.second.first
+                          << ") and is not in wide_code_32.txt";
     }
     for (const auto& pattern : byPattern)
-        std::cout << p.path << ": " << pattern.second << " functions " << pattern.first
-                  << ", chosen at run time: " << allowed.notes.at(pattern.first) << "\n";
-    std::cout << p.path << ": " << wide.functions.size()
-              << " functions with instructions beyond the i686 with x87\n";
+        std::cout << p.path << ": " << pattern.second << " instructions in functions "
+                  << pattern.first << ", allowed: " << allowed.notes.at(pattern.first) << "\n";
+    std::cout << p.path << ": " << instructions << " instructions beyond " << cpu << " with x87 in "
+              << wide.functions.size() << " functions\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsProgram32, testing::ValuesIn(Programs(true)),
+                         [](const testing::TestParamInfo<Program>& info) {
+                             return info.param.name;
+                         });
+
+// The 32-bit programs that run on the i586 (the report program).
+std::vector<Program> I586Programs() {
+    std::vector<Program> programs;
+    for (const Program& p : Programs(true))
+        if (p.cpu == Cpu::kI586) programs.push_back(p);
+    return programs;
+}
+
+// The wide_code_32.txt entries for mingw-w64's start-up hold because the program does not
+// start there: its entry point is its own (platform/windows/start_32.cpp).
+class I586Program : public testing::TestWithParam<Program> {};
+
+TEST_P(I586Program, StartsAtItsOwnEntryPoint) {
+    const Program& p = GetParam();
+    const std::string header = Objdump(p, "-f");
+    const size_t at = header.find("start address 0x");
+    ASSERT_NE(at, std::string::npos) << header;
+    const std::string start = header.substr(at + 16, header.find('\n', at) - at - 16);
+    const std::string disassembly = Objdump(p, "-d --no-show-raw-insn");
+    const std::string label = " <_EnumformatsStart>:";
+    const size_t symbol = disassembly.find(label);
+    ASSERT_NE(symbol, std::string::npos) << "no _EnumformatsStart in " << p.path;
+    const size_t line = disassembly.rfind('\n', symbol) + 1;
+    EXPECT_EQ(std::stoul(disassembly.substr(line, symbol - line), nullptr, 16),
+              std::stoul(start, nullptr, 16))
+        << "the entry point of " << p.path << " is not _EnumformatsStart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, I586Program, testing::ValuesIn(I586Programs()),
                          [](const testing::TestParamInfo<Program>& info) {
                              return info.param.name;
                          });

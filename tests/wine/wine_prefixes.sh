@@ -7,7 +7,8 @@
 #   renderer Wine's Direct3D renderer (HKCU\Software\Wine\Direct3D, "renderer"): gl, vulkan
 #            or no3d;
 #   version  the Windows version Wine reports, if not its default: "winxp" is Windows XP
-#            (for a 64-bit program, XP x64: winxp64).
+#            (for a 64-bit program, XP x64: winxp64); for 32-bit programs only, "win98",
+#            "winme" and "win2k" are Windows 98, ME and 2000.
 # All skip the window manager decorations (Managed=N), which saves seconds per message box.
 # Starting a prefix for the first time is the slow part, so one base prefix is made and the
 # others are copies of it, their DLL folders hard links (nothing writes there). Every wait is
@@ -66,6 +67,10 @@ settings() {
     "") ;;
     winxp)
         [ "$bits" = win64 ] && version=winxp64
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine]\n"Version"="%s"\n' "$version"
+        ;;
+    win98 | winme | win2k)
+        [ "$bits" = win32 ] || { echo "no 64-bit $version in $name" >&2; return 1; }
         printf '\n[HKEY_CURRENT_USER\\Software\\Wine]\n"Version"="%s"\n' "$version"
         ;;
     *) echo "unknown version in $name" >&2; return 1 ;;

@@ -1,9 +1,11 @@
 // End-to-end runs of the Windows builds under Wine: enumformats.exe on Wine's DirectDraw 7
 // with each of its Direct3D renderers (OpenGL, Vulkan, none), on Xvfb desktops of 16 and 24
-// bits, in a virtual desktop and without, with Wine reporting Windows XP, each in a fresh
+// bits, in a virtual desktop and without, with Wine reporting Windows XP (and for the 32-bit
+// build 98, ME and 2000), and once without DirectDraw at all, each in a fresh
 // directory, its message boxes answered by box_closer; what it wrote is compared with what
 // device_formats asked DirectDraw directly in the same session.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -140,5 +142,26 @@ TEST_P(WineReportBlocked, SaysFileOpenErrorWhenResultIsADirectory) {
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineReportBlocked,
                          testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
+
+// A system without DirectDraw 7 (Wine's ddraw.dll disabled, as on a Windows 98 SE whose
+// DirectX 6.1 ddraw.dll lacks DirectDrawCreateEx): the program starts, our D3DX's start
+// answers D3DXERR_NODIRECTDRAWAVAILABLE, and the one message box says so under the caption
+// "D3DXInitialize". Nothing is written.
+class WineWithoutDirectDraw : public testing::TestWithParam<WineCase> {};
+
+TEST_P(WineWithoutDirectDraw, SaysNoDirectDrawAvailable) {
+    WineSession run = RunWine("no_ddraw", GetParam());
+    SCOPED_TRACE("run directory " + run.dir);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.File("boxes.txt"),
+              "box\tD3DXInitialize\tD3DXERR_NODIRECTDRAWAVAILABLE\nexit\t0\n");
+    struct stat status;
+    EXPECT_NE(stat((run.dir + "/result.html").c_str(), &status), 0) << "a result.html appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineWithoutDirectDraw,
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl_win98", 24, true},
+                                                            {"desktop_gl", 24}})),
+                         WineCaseName);
 
 }  // namespace

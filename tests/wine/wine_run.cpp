@@ -29,6 +29,7 @@ std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases) {
     for (int bits : {32, 64}) {
         if (BuildDir(bits).empty()) continue;
         for (WineCase c : cases) {
+            if (c.only32 && bits != 32) continue;
             c.bits = bits;
             c.name = "win" + std::to_string(bits) + "_" + std::to_string(c.screenDepth) + "bpp_" +
                      c.prefix;
@@ -38,17 +39,39 @@ std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases) {
     return configured;
 }
 
+std::vector<WineCase> OlderWindowsCells() {
+    return {{"desktop_gl_win98", 24, true},
+            {"desktop_gl_winme", 24, true},
+            {"desktop_gl_win2k", 24, true}};
+}
+
+WineCase WindowsXpCell() { return {"desktop_gl_winxp", 24}; }
+
 std::vector<WineCase> ReportCells() {
-    return {{"desktop_gl", 16},     {"desktop_gl", 24},      {"desktop_vulkan", 16},
-            {"desktop_vulkan", 24}, {"desktop_no3d", 16},    {"desktop_no3d", 24},
-            {"plain_gl", 24},       {"desktop_gl_winxp", 24}};
+    std::vector<WineCase> cells = {
+        {"desktop_gl", 16},   {"desktop_gl", 24},   {"desktop_vulkan", 16}, {"desktop_vulkan", 24},
+        {"desktop_no3d", 16}, {"desktop_no3d", 24}, {"plain_gl", 24},       WindowsXpCell()};
+    for (const WineCase& c : OlderWindowsCells()) cells.push_back(c);
+    return cells;
 }
 
 std::string WineCase::WindowsVersion() const {
-    const std::string xp = "_winxp";
-    if (prefix.size() < xp.size() || prefix.compare(prefix.size() - xp.size(), xp.size(), xp) != 0)
-        return "";
-    return bits == 32 ? "5.1" : "5.2";
+    // GetVersionEx's major.minor for the version the prefix's name ends with.
+    const struct {
+        const char* ending;
+        const char* version32;
+        const char* version64;
+    } versions[] = {{"_winxp", "5.1", "5.2"},
+                    {"_win98", "4.10", ""},
+                    {"_winme", "4.90", ""},
+                    {"_win2k", "5.0", ""}};
+    for (const auto& v : versions) {
+        const std::string ending = v.ending;
+        if (prefix.size() >= ending.size() &&
+            prefix.compare(prefix.size() - ending.size(), ending.size(), ending) == 0)
+            return bits == 32 ? v.version32 : v.version64;
+    }
+    return "";
 }
 
 std::string WineSession::File(const std::string& name) const {

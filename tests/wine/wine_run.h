@@ -11,10 +11,11 @@
 // The Wine prefixes the tests run in: <layout>_<renderer>[_<version>] (wine_prefixes.sh
 // says what each part means), one copy per Windows build, "win32_desktop_gl".
 struct WineCase {
-    WineCase(std::string prefixName, int depth)
-        : prefix(std::move(prefixName)), screenDepth(depth) {}
+    WineCase(std::string prefixName, int depth, bool only32Bits = false)
+        : prefix(std::move(prefixName)), screenDepth(depth), only32(only32Bits) {}
     std::string prefix;          // "desktop_gl": Wine's virtual desktop, its OpenGL renderer
     int screenDepth = 0;         // of the Xvfb screen
+    bool only32 = false;         // a case of the 32-bit build only (Windows 98, ME, 2000)
     int bits = 0;                // 32 or 64: which Windows build
     std::string name;            // "win32_16bpp_desktop_gl"; the name ends with the prefix's
     std::string wine = "wine8";  // which Wine runs it
@@ -27,9 +28,15 @@ std::string WineCaseName(const testing::TestParamInfo<WineCase>& info);
 // The cases for every Windows build the tests were configured with, named as above.
 std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases);
 
-// The report runs: each renderer on 16- and 24-bit desktops, a plain screen, Windows XP
-// (bits and name not yet set).
+// The report runs: each renderer on 16- and 24-bit desktops, a plain screen, Windows XP,
+// and for the 32-bit build Windows 98, ME and 2000 (bits and name not yet set).
 std::vector<WineCase> ReportCells();
+
+// The Windows versions before XP that the 32-bit build runs on: the same desktop and renderer
+// as the Windows XP cell, so each must give the XP cell's report.
+std::vector<WineCase> OlderWindowsCells();
+// The Windows XP cell they are compared with.
+WineCase WindowsXpCell();
 
 struct WineSession {
     bool finished = false;  // the session script ended with status 0
@@ -37,8 +44,8 @@ struct WineSession {
     std::string File(const std::string& name) const;
 };
 
-// Runs wine_run.sh WHAT for the case in a fresh directory; with resultIsDirectory, result.html
-// exists there as a directory beforehand.
+// Runs wine_run.sh WHAT ("report", "no_ddraw", "facts") for the case in a fresh directory;
+// with resultIsDirectory, result.html exists there as a directory beforehand.
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory = false);
 
 bool IsDirectory(const std::string& path);

@@ -5,6 +5,8 @@
 #   WHAT=report: device_formats (device.txt: what DirectDraw itself lists), then, where it
 #                completed, enumformats.exe, its message boxes answered by box_closer
 #                (boxes.txt: the boxes and the exit code), leaving result.html.
+#   WHAT=no_ddraw: enumformats.exe with Wine's ddraw.dll disabled (a Windows without
+#                DirectDraw 7), its message boxes answered by box_closer (boxes.txt).
 #   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
 # Sessions in different prefixes may run at the same time: each gets the display number
 # Xvfb itself picks as free (-displayfd). Every wait is bounded; the prefix is idle again
@@ -38,6 +40,10 @@ session() {
         else
             printf 'not run\n' >boxes.txt
         fi
+        ;;
+    no_ddraw)
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;ddraw=" timeout 120 wine "$helpers/box_closer.exe" \
+            boxes.txt 90 "$(windows_path "$build/enumformats.exe")" || true
         ;;
     facts)
         timeout 60 wine "$helpers/platform_facts.exe" facts.txt || true

@@ -52,6 +52,19 @@ TEST(Unorm, Rescale16IsExactForEveryValue) {
     }
 }
 
+// (z * mul) >> shift, the product in 128 bits from 32-bit halves (a 32-bit build has no
+// __int128); the low 64 bits of the result.
+uint64_t WideMultiplyShift(uint64_t z, uint64_t mul, unsigned shift) {
+    const uint64_t z0 = z & 0xFFFFFFFFu, z1 = z >> 32, m0 = mul & 0xFFFFFFFFu, m1 = mul >> 32;
+    const uint64_t p00 = z0 * m0, p01 = z0 * m1, p10 = z1 * m0, p11 = z1 * m1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    const uint64_t low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+    const uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+    if (shift == 0) return low;
+    if (shift < 64) return (low >> shift) | (high << (64 - shift));
+    return high >> (shift - 64);
+}
+
 // floor(y / d) for every y up to the limit, for the divisors the luminance plans use
 // (1000 times the channels' common denominator, reduced) and a few more.
 TEST(Unorm, DividerIsExactUpToItsLimit) {
@@ -67,9 +80,9 @@ TEST(Unorm, DividerIsExactUpToItsLimit) {
         const uint64_t step = c.limit / 3000000 + 1;  // every y of the small limits
         for (uint64_t y = 0; y <= c.limit; y += step) {
             const uint64_t z = y >> div.pre;
-            const uint64_t got =
-                div.fits32 ? (uint64_t{static_cast<uint32_t>(z * div.mul)} >> div.shift)
-                           : static_cast<uint64_t>((unsigned __int128)z * div.mul >> div.shift);
+            const uint64_t got = div.fits32
+                                     ? (uint64_t{static_cast<uint32_t>(z * div.mul)} >> div.shift)
+                                     : WideMultiplyShift(z, div.mul, div.shift);
             if (div.fits32) {
                 ASSERT_LT(z * div.mul, uint64_t{1} << 32);
             }
