@@ -2,13 +2,20 @@
 # Installs a DirectDraw wrapper (a ddraw.dll that loads the system's own DirectDraw under the
 # name ddraw_.dll, as d7vk does) into a Wine prefix that Wine has already made, with the
 # current Wine:
-#   scripts/install-ddraw-wrapper.sh PREFIX DLL
+#   scripts/install-ddraw-wrapper.sh [--bits 32|64] PREFIX DLL
 # The prefix's own ddraw.dll becomes ddraw_.dll beside the wrapper, in the folder of the DLL's
 # bitness (a 32-bit DLL goes to syswow64 in a 64-bit prefix, to system32 in a 32-bit one), and
 # ddraw is set to load native first (HKCU\Software\Wine\DllOverrides). Files are replaced, not
 # written into, so a prefix whose DLL folders are hard links of another's leaves that one as
-# it was. Refuses a file that is not a Windows DLL, or one of a bitness the prefix cannot run.
+# it was. Refuses a file that is not a Windows DLL, one of a bitness the prefix cannot run, or
+# with --bits one of another bitness than the program it is for.
 set -eu
+bits=""
+if [ "${1:-}" = --bits ]; then
+    bits=$2
+    shift 2
+fi
+[ $# -eq 2 ] || { sed -n '2,/^set -eu$/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
 prefix=$1 dll=$2
 die() {
     echo "install-ddraw-wrapper: $*" >&2
@@ -24,10 +31,12 @@ machine=$(od -An -tx1 -j$((pe + 4)) -N2 "$dll" | tr -d ' \n')
 windows="$prefix/drive_c/windows"
 case $machine in
 4c01)
+    [ "${bits:-32}" = 32 ] || die "$dll is a 32-bit DLL, not $bits-bit"
     folder="$windows/system32"
     [ -d "$windows/syswow64" ] && folder="$windows/syswow64"
     ;;
 6486)
+    [ "${bits:-64}" = 64 ] || die "$dll is a 64-bit DLL, not $bits-bit"
     [ -d "$windows/syswow64" ] || die "$dll is a 64-bit DLL and $prefix is a 32-bit prefix"
     folder="$windows/system32"
     ;;

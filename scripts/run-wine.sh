@@ -9,11 +9,36 @@
 # (a checkout without local changes); otherwise it is built in build/run-wine32.
 # Wine prefix: $WINEPREFIX when set, otherwise ${XDG_DATA_HOME:-~/.local/share}/enumformats/wine,
 # made on first use, so that your own ~/.wine is left as it is.
+# A DirectDraw wrapper (a 32-bit ddraw.dll that loads Wine's own as ddraw_.dll, such as d7vk):
+#   scripts/run-wine.sh --ddraw PATH/ddraw.dll     (or ENUMFORMATS_DDRAW=PATH/ddraw.dll)
+# installs it in a prefix of its own, ${XDG_DATA_HOME:-~/.local/share}/enumformats/wine-ddraw-
+# <the DLL's SHA-256, first 12 digits>, never $WINEPREFIX or the default one, and runs the
+# program through it. The end says which DirectDraw the program ran on.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 here=$(pwd)
 build="$root/build/run-wine32"
-export WINEPREFIX="${WINEPREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/enumformats/wine}"
+wrapper=${ENUMFORMATS_DDRAW:-}
+while [ $# -gt 0 ]; do
+    case $1 in
+    --ddraw)
+        [ $# -ge 2 ] || { echo "run-wine.sh: --ddraw needs the path of a ddraw.dll"; exit 2; }
+        wrapper=$2
+        shift 2
+        ;;
+    *) echo "usage: scripts/run-wine.sh [--ddraw PATH/ddraw.dll]"; exit 2 ;;
+    esac
+done
+data="${XDG_DATA_HOME:-$HOME/.local/share}/enumformats"
+if [ -n "$wrapper" ]; then
+    [ -f "$wrapper" ] || { echo "run-wine.sh: no such file: $wrapper"; exit 1; }
+    wrapper=$(cd "$(dirname "$wrapper")" && pwd)/$(basename "$wrapper")
+    wrapper_sum=$(sha256sum "$wrapper" | cut -d' ' -f1)
+    export WINEPREFIX="$data/wine-ddraw-$(printf %s "$wrapper_sum" | cut -c1-12)"
+    # A wrapper built on DXVK says only what went wrong and writes no log files.
+    export D7VK_LOG_LEVEL="${D7VK_LOG_LEVEL:-warn}" D7VK_LOG_PATH="${D7VK_LOG_PATH:-none}"
+fi
+export WINEPREFIX="${WINEPREFIX:-$data/wine}"
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 headless=""
 [ -n "${DISPLAY:-}" ] || headless=yes
@@ -93,7 +118,35 @@ if [ ! -d "$WINEPREFIX" ]; then
     timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wineboot could not make $WINEPREFIX"; exit 1; }
     timeout 60 wineserver -w || true
 fi
+if [ -n "$wrapper" ]; then
+    "$root/scripts/install-ddraw-wrapper.sh" --bits 32 "$WINEPREFIX" "$wrapper" ||
+        { echo "the wrapper could not be installed in $WINEPREFIX"; exit 1; }
+    echo "installed $wrapper (sha256 $wrapper_sum) as ddraw.dll, Wine's own beside it as ddraw_.dll"
+fi
 echo "Wine prefix: $WINEPREFIX"
+
+# Which DirectDraw the program ran on: the wrapper or Wine's own, with the Direct3D device the
+# report's D3DX part names when there is a report.
+said_directdraw() {
+    if [ -n "$wrapper" ]; then
+        directdraw="the wrapper $wrapper (sha256 $wrapper_sum)"
+    else
+        directdraw="Wine's own ($(wine --version 2>/dev/null || echo Wine))"
+    fi
+    device=""
+    if written; then
+        device=$(iconv -f CP932 -t UTF-8 "$here/result.html" 2>/dev/null |
+            awk '/<h2>D3DX method<\/h2>/ { getline; sub(/^<div>/, ""); sub(/<\/div>\r?$/, "");
+                 print; exit }')
+    fi
+    echo "DirectDraw: $directdraw${device:+; the report's Direct3D device: $device}"
+}
+trap 'said_directdraw' EXIT
+# A result.html left from before is not taken for this run's: the run must have written it.
+report_before=$(stat -c %y "$here/result.html" 2>/dev/null || true)
+written() {
+    [ -f "$here/result.html" ] && [ "$(stat -c %y "$here/result.html")" != "$report_before" ]
+}
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 cp "$program_dir/enumeration.css" "$here/enumeration.css"
@@ -105,7 +158,7 @@ if [ -z "$headless" ]; then
     [ "$status" -eq 0 ] || { echo "enumformats ended with code $status"; exit 1; }
 else
     log=$(mktemp "${TMPDIR:-/tmp}/enumformats-boxes.XXXXXX")
-    trap 'rm -f "$log"' EXIT
+    trap 'rm -f "$log"; said_directdraw' EXIT
     echo "no DISPLAY: running on a private Xvfb screen"
     # The session runs inside xvfb-run; the box closer records the boxes and answers them.
     # shellcheck disable=SC2016  # the session script expands its own arguments
@@ -127,7 +180,7 @@ else
     *) echo "enumformats ended with code $result"; exit 1 ;;
     esac
 fi
-if [ -f "$here/result.html" ]; then
+if written; then
     echo "result.html and enumeration.css are in $here"
 else
     echo "no result.html was written in $here"
