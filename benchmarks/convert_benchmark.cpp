@@ -4,8 +4,9 @@
 // stb_dxt normal and high quality, libsquish's cluster fit) with its RMS error on a smooth
 // and a noise picture, DXT decoding, and a few conversions off the kernels' fast lane (the
 // linear filter with a change of size, odd sizes from bottom-up sources, tiny surfaces, pairs
-// the general path serves). After the runs a table gives each row's median Mpixel/s and ours
-// against the faster anchor.
+// the general path serves). After the runs a table gives each row's median Mpixel/s, ours
+// against the faster anchor (the ratio of the medians), and the median of each round's own ratio
+// (run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -392,8 +393,26 @@ void PrintTable(const Collector& c) {
         auto it = c.rates.find(name);
         return it == c.rates.end() ? 0.0 : Median(it->second);
     };
-    std::printf("\n%-18s %10s %10s %10s %8s  %s\n", "conversion", "ours", "pixman", "libyuv",
-                "ratio", "target");
+    // The median of each round's own ratio: with --benchmark_repetitions and
+    // --benchmark_enable_random_interleaving every benchmark runs once per round, so the k-th
+    // runs of ours and of the anchors met the same state of the machine.
+    auto rounds = [&](const std::string& row) {
+        auto runs = [&](const std::string& who) {
+            auto it = c.rates.find("Convert/" + row + "/" + who);
+            return it == c.rates.end() ? std::vector<double>{} : it->second;
+        };
+        const std::vector<double> ours = runs("ours"), pixman = runs("pixman"),
+                                  yuv = runs("libyuv");
+        std::vector<double> ratios;
+        for (size_t k = 0; k < ours.size(); ++k) {
+            const double best =
+                std::max(k < pixman.size() ? pixman[k] : 0.0, k < yuv.size() ? yuv[k] : 0.0);
+            if (best > 0) ratios.push_back(ours[k] / best);
+        }
+        return Median(ratios);
+    };
+    std::printf("\n%-18s %10s %10s %10s %8s %8s  %s\n", "conversion", "ours", "pixman", "libyuv",
+                "ratio", "rounds", "target");
     for (const Format& f : kFormats) {
         for (bool toArgb : {false, true}) {
             const std::string row =
@@ -403,10 +422,11 @@ void PrintTable(const Collector& c) {
             const double pixman = rate("Convert/" + row + "/pixman");
             const double yuv = rate("Convert/" + row + "/libyuv");
             const double best = std::max(pixman, yuv);
-            const bool met = best > 0 ? ours >= 0.5 * best : ours >= 1000;
-            std::printf("%-18s %10.0f %10.0f %10.0f %8.2f  %s %s\n", row.c_str(), ours, pixman, yuv,
-                        best > 0 ? ours / best : 0.0, best > 0 ? ">=0.5x" : ">=1000",
-                        met ? "met" : "NOT met");
+            const double perRound = rounds(row);
+            const bool met = best > 0 ? perRound >= 1.0 : ours >= 1000;
+            std::printf("%-18s %10.0f %10.0f %10.0f %8.2f %8.2f  %s %s\n", row.c_str(), ours,
+                        pixman, yuv, best > 0 ? ours / best : 0.0, perRound,
+                        best > 0 ? ">=1.0x" : ">=1000", met ? "met" : "NOT met");
         }
     }
     std::printf("\n%-22s %8s %8s %8s %8s | %7s %7s %7s %7s\n", "encode (Mpixel/s|RMS)", "ours",

@@ -2,7 +2,10 @@
 # Sets up, cross-builds enumformats for 32- and 64-bit Windows (build/win32, build/win64) and
 # runs, in a Linux build that is told where the two Windows builds are (build/wine), the
 # CTest tests labelled windows_target (the programs' PE headers, imports and instructions
-# against Windows 98, XP x64 and the Pentium) and wine (the programs and the engine under Wine).
+# against Windows 98, XP x64 and the Pentium) and wine (the programs and the engine under
+# this machine's Wine, the programs also under Debian 13's Wine 10, in the root
+# scripts/debian13-root.sh makes the first time and keeps; a failure to make it ends the
+# script with an error).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-linux.sh"
@@ -22,8 +25,12 @@ for bits in 32 64; do
     cmake --build "$build" -j"$jobs"
 done
 
+# The Debian 13 root, made unless it is ready (a few minutes and about 2.7 GB the first time).
+"$root/scripts/debian13-root.sh" path >/dev/null
+
 host="$root/build/wine"
 cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Debug -DENUMFORMATS_BENCHMARKS=OFF \
+    -DENUMFORMATS_WINE10=ON \
     -DENUMFORMATS_WINE_BUILD32="$root/build/win32" \
     -DENUMFORMATS_WINE_BUILD64="$root/build/win64" >/dev/null
 cmake --build "$host" --target windows_target_test wine_tests wine_compare_tests conversion_digest \

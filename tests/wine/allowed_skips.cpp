@@ -4,21 +4,24 @@
 
 namespace {
 
-// The ways the system's DirectDraw is known to stop the helper.
-enum class Stop {
+// The ways the system's DirectDraw is known to stop the helper (flags: a cell may name more
+// than one).
+enum Stop : unsigned {
     // An assertion in Wine's Vulkan loader: abort(), exit status 3, its message on stderr.
-    kVulkanAssertion,
+    kVulkanAssertion = 1,
     // A corrupted heap: the process ends with status 0 or 1 (glibc's message, when it notices,
     // on stderr), or glibc's message is printed and the process hangs until the timeout stops
     // it. A hang without that message is not this.
-    kHeapCorruption,
+    kHeapCorruption = 2,
+    // Not run: the d7vk ddraw.dll the tests were configured with is not there.
+    kNoWrapperDll = 4,
 };
 
 struct AllowedSkip {
     const char* wine;
     const char* cell;
     const char* lastLine;  // device.txt's last line when it stops
-    Stop stop;
+    unsigned stops;        // Stop flags
     const char* reason;
 };
 
@@ -27,13 +30,20 @@ struct AllowedSkip {
 const char kAfterRgbDevice[] =
     "d3ddevice\tWINE Direct3D7 RGB Software Emulation using WineD3D\tWine D3D7 RGB";
 
+const char kNoD7vk[] =
+    "no d7vk ddraw.dll: ../shared/third_party/d7vk/ddraw.dll beside the repository, or the file "
+    "ENUMFORMATS_D7VK_DLL names when CMake is run";
+
 const AllowedSkip kAllowedSkips[] = {
-    {"wine8", "win32_16bpp_desktop_vulkan", kAfterRgbDevice, Stop::kVulkanAssertion,
+    {"wine8", "win32_16bpp_desktop_vulkan", kAfterRgbDevice, kVulkanAssertion,
      "Wine 8's Vulkan renderer aborts Direct3D's EnumDevices on a 16-bit screen (assertion in "
      "winevulkan); enumformats would run on a broken platform"},
-    {"wine8", "win64_16bpp_desktop_vulkan", kAfterRgbDevice, Stop::kHeapCorruption,
-     "Wine 8's Vulkan renderer corrupts the heap in Direct3D's EnumDevices on a 16-bit screen; "
-     "enumformats would run on a broken platform"},
+    {"wine8", "win64_16bpp_desktop_vulkan", kAfterRgbDevice, kVulkanAssertion | kHeapCorruption,
+     "Wine 8's Vulkan renderer aborts Direct3D's EnumDevices on a 16-bit screen (assertion in "
+     "winevulkan) or corrupts the heap there; enumformats would run on a broken platform"},
+    {"wine8", "win32_24bpp_desktop_gl_d7vk", nullptr, kNoWrapperDll, kNoD7vk},
+    {"wine10", "win32_16bpp_desktop_gl_d7vk", nullptr, kNoWrapperDll, kNoD7vk},
+    {"wine10", "win32_24bpp_desktop_gl_d7vk", nullptr, kNoWrapperDll, kNoD7vk},
 };
 
 bool Contains(const std::string& text, const char* part) {
@@ -45,16 +55,15 @@ bool GlibcHeapMessage(const std::string& text) {
            Contains(text, "free(): invalid");
 }
 
-bool Matches(Stop stop, const HelperEnding& ending) {
-    switch (stop) {
-        case Stop::kVulkanAssertion:
-            return ending.exitStatus == 3 &&
-                   Contains(ending.errorText,
-                            "Assertion failed: !status, file dlls/winevulkan/loader_thunks.c");
-        case Stop::kHeapCorruption:
-            if (ending.exitStatus == 0 || ending.exitStatus == 1) return true;
-            return ending.exitStatus == 124 && GlibcHeapMessage(ending.errorText);
-    }
+bool Matches(unsigned stops, const HelperEnding& ending) {
+    if ((stops & kVulkanAssertion) && ending.exitStatus == 3 &&
+        Contains(ending.errorText,
+                 "Assertion failed: !status, file dlls/winevulkan/loader_thunks.c"))
+        return true;
+    if ((stops & kHeapCorruption) &&
+        (ending.exitStatus == 0 || ending.exitStatus == 1 ||
+         (ending.exitStatus == 124 && GlibcHeapMessage(ending.errorText))))
+        return true;
     return false;
 }
 
@@ -86,8 +95,16 @@ std::string DescribeEnding(const HelperEnding& ending) {
 std::string AllowedSkipReason(const std::string& wine, const std::string& cell,
                               const HelperEnding& ending) {
     for (const AllowedSkip& skip : kAllowedSkips) {
-        if (wine == skip.wine && cell == skip.cell && ending.lastLine == skip.lastLine &&
-            Matches(skip.stop, ending))
+        if (wine == skip.wine && cell == skip.cell && skip.lastLine &&
+            ending.lastLine == skip.lastLine && Matches(skip.stops, ending))
+            return skip.reason;
+    }
+    return "";
+}
+
+std::string AllowedWrapperSkipReason(const std::string& wine, const std::string& cell) {
+    for (const AllowedSkip& skip : kAllowedSkips) {
+        if (wine == skip.wine && cell == skip.cell && (skip.stops & kNoWrapperDll))
             return skip.reason;
     }
     return "";

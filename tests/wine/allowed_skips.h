@@ -1,6 +1,7 @@
-// The one list of Wine cells whose run may be skipped, each with the way the system's
-// DirectDraw is known to stop device_formats there and the reason. A run whose helper stops
-// anywhere else, or in another way, is a failure, not a skip.
+// The one list of Wine cells whose run may be skipped, each with the reason: the way the
+// system's DirectDraw is known to stop device_formats there, or a DirectDraw wrapper's DLL
+// that is not on this machine. A run whose helper stops anywhere else, or in another way, is
+// a failure, not a skip; so is a wrapper's cell whose DLL is there.
 #pragma once
 
 #include <string>
@@ -21,3 +22,6 @@ std::string DescribeEnding(const HelperEnding& ending);
 // "wine8" or "wine10", cell a case name such as "win32_16bpp_desktop_vulkan".
 std::string AllowedSkipReason(const std::string& wine, const std::string& cell,
                               const HelperEnding& ending);
+// The reason the cell may be skipped when its wrapper's DLL is missing, or empty when it may
+// not (the cell needs no wrapper).
+std::string AllowedWrapperSkipReason(const std::string& wine, const std::string& cell);

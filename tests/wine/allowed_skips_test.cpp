@@ -41,8 +41,12 @@ TEST(AllowedSkips, TakeOnlyListedCellsStoppedAsListed) {
          "124\n", "malloc(): unsorted double linked list corrupted\n", true},
         {"64-bit: a hang with nothing said", "wine8", "win64_16bpp_desktop_vulkan", kRgbLine,
          "124\n", "", false},
-        {"64-bit: the 32-bit cell's abort", "wine8", "win64_16bpp_desktop_vulkan", kRgbLine, "3\n",
-         kAssertion, false},
+        {"64-bit: the assertion, as the 32-bit cell", "wine8", "win64_16bpp_desktop_vulkan",
+         kRgbLine, "3\n", kAssertion, true},
+        {"64-bit: exit 3 without the assertion", "wine8", "win64_16bpp_desktop_vulkan", kRgbLine,
+         "3\n", "", false},
+        {"64-bit heap corruption, stopped early", "wine8", "win64_16bpp_desktop_vulkan",
+         "desktop\t16", "0\n", "", false},
         {"another renderer, same stop", "wine8", "win32_16bpp_desktop_gl", kRgbLine, "3\n",
          kAssertion, false},
         {"another depth, same stop", "wine8", "win32_24bpp_desktop_vulkan", kRgbLine, "3\n",
@@ -59,6 +63,16 @@ TEST(AllowedSkips, TakeOnlyListedCellsStoppedAsListed) {
         EXPECT_EQ(AllowedSkipReason(c.wine, c.cell, ending).empty(), !c.allowed)
             << DescribeEnding(ending);
     }
+}
+
+TEST(AllowedSkips, TakeAMissingWrapperOnlyForTheWrappersCells) {
+    EXPECT_NE(AllowedWrapperSkipReason("wine10", "win32_24bpp_desktop_gl_d7vk"), "");
+    EXPECT_NE(AllowedWrapperSkipReason("wine8", "win32_24bpp_desktop_gl_d7vk"), "");
+    EXPECT_EQ(AllowedWrapperSkipReason("wine10", "win32_24bpp_desktop_gl"), "");
+    EXPECT_EQ(AllowedWrapperSkipReason("wine8", "win32_16bpp_desktop_vulkan"), "");
+    // A wrapper's cell stopped by the system's DirectDraw is no missing DLL, nor the reverse.
+    const HelperEnding ending = ReadHelperEnding(DeviceText(kRgbLine), "3\n", kAssertion);
+    EXPECT_EQ(AllowedSkipReason("wine10", "win32_24bpp_desktop_gl_d7vk", ending), "");
 }
 
 }  // namespace

@@ -51,6 +51,29 @@ std::string AnswerTo(const std::vector<std::pair<std::string, std::string>>& ans
     return "(not asked)";
 }
 
+// Where a Wine answers otherwise than the software display (and Wine 8), and what it answers:
+// Wine 10 makes a second Direct3D device on a render target that has one, or on another
+// target of the same DirectDraw, where Wine 8 and the software display refuse with
+// E_INVALIDARG. Each answer is checked to stay what it is; the report runs show what it means
+// for the report.
+struct KnownDifference {
+    const char* wine;
+    const char* question;
+    const char* answer;
+};
+const KnownDifference kKnownDifferences[] = {
+    {"wine10", "render target 16 second CreateDevice on one DirectDraw", "00000000"},
+    {"wine10", "render target 16 second CreateDevice on another target", "00000000"},
+    {"wine10", "render target 32 second CreateDevice on one DirectDraw", "00000000"},
+    {"wine10", "render target 32 second CreateDevice on another target", "00000000"},
+};
+
+const KnownDifference* Known(const std::string& wine, const std::string& question) {
+    for (const KnownDifference& known : kKnownDifferences)
+        if (wine == known.wine && question == known.question) return &known;
+    return nullptr;
+}
+
 class WinePlatformFacts : public testing::TestWithParam<WineCase> {};
 
 TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
@@ -66,6 +89,10 @@ TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
     ASSERT_FALSE(wine.empty());
     for (const auto& answer : wine) {
         const std::string ours = AnswerTo(display, answer.first);
+        if (const KnownDifference* known = Known(GetParam().wine, answer.first)) {
+            EXPECT_EQ(answer.second, known->answer) << answer.first << " (a known difference)";
+            continue;
+        }
         // A second device is only asked for where the adapter made a first one.
         if (ours == "(not asked)" && answer.first.find("second CreateDevice") != std::string::npos)
             continue;
@@ -78,5 +105,8 @@ TEST_P(WinePlatformFacts, SoftwareDisplayAnswersAsWineDoes) {
 // The software display's desktop is 32 bits deep, as Wine's on a 24-bit Xvfb screen.
 INSTANTIATE_TEST_SUITE_P(Wine, WinePlatformFacts,
                          testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
+INSTANTIATE_TEST_SUITE_P(Wine10, WinePlatformFacts,
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}}, "wine10")),
+                         WineCaseName);
 
 }  // namespace

@@ -8,7 +8,10 @@
 #            or no3d;
 #   version  the Windows version Wine reports, if not its default: "winxp" is Windows XP
 #            (for a 64-bit program, XP x64: winxp64); for 32-bit programs only, "win98",
-#            "winme" and "win2k" are Windows 98, ME and 2000.
+#            "winme" and "win2k" are Windows 98, ME and 2000;
+#   wrapper  "d7vk": the DirectDraw wrapper ENUMFORMATS_D7VK_DLL names, installed by
+#            scripts/install-ddraw-wrapper.sh; when that file is missing the prefix is made
+#            without it (the cells that need it are then skipped, and say why).
 # All skip the window manager decorations (Managed=N), which saves seconds per message box.
 # Starting a prefix for the first time is the slow part, so one base prefix is made and the
 # others are copies of it, their DLL folders hard links (nothing writes there). Every wait is
@@ -54,6 +57,7 @@ settings() {
     renderer=${rest%%_*}
     version=""
     case $rest in *_*) version=${rest#*_} ;; esac
+    case $version in d7vk | *_d7vk) version=${version%d7vk}; version=${version%_} ;; esac
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Direct3D]\n"renderer"="%s"\n' "$renderer"
     case $layout in
     desktop)
@@ -96,9 +100,20 @@ WINEPREFIX="$root/base" timeout 180 wineboot -i
 import_settings "$root/base" '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"'
 
+# The wrapper a prefix's name asks for, installed once its settings are in.
+install_wrapper() {
+    case $1 in *_d7vk) ;; *) return 0 ;; esac
+    if [ -f "${ENUMFORMATS_D7VK_DLL:-}" ]; then
+        "$(dirname "$0")/../../scripts/install-ddraw-wrapper.sh" "$root/$1" "$ENUMFORMATS_D7VK_DLL"
+    else
+        echo "$1: no d7vk ddraw.dll (ENUMFORMATS_D7VK_DLL=${ENUMFORMATS_D7VK_DLL:-}), made without it"
+    fi
+}
+
 pids=""
 for name in "$@"; do
-    (copy_prefix "$root/base" "$root/$name" && import_settings "$root/$name" "$(settings "$name")") &
+    (copy_prefix "$root/base" "$root/$name" &&
+        import_settings "$root/$name" "$(settings "$name")" && install_wrapper "$name") &
     pids="$pids $!"
 done
 status=0

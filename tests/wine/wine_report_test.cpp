@@ -86,6 +86,14 @@ void CheckListings(const DocumentSummary& summary, const DeviceFacts& facts) {
 class WineReportRun : public testing::TestWithParam<WineCase> {};
 
 TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
+    const std::string wrapper = GetParam().Wrapper();
+    if (!wrapper.empty() && !WrapperDllPresent()) {
+        const std::string reason = AllowedWrapperSkipReason(GetParam().wine, GetParam().name);
+        ASSERT_FALSE(reason.empty()) << "no " << wrapper << " DLL, and " << GetParam().wine << " "
+                                     << GetParam().name << " is not allowed to skip for that";
+        KeepSkip(GetParam(), reason);
+        GTEST_SKIP() << reason << " (" << WrapperDll() << ")";
+    }
     WineSession run = RunWine("report", GetParam());
     SCOPED_TRACE("run directory " + run.dir);
     ASSERT_TRUE(run.finished);
@@ -112,6 +120,13 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
     DocumentSummary summary;
     ASSERT_EQ(CheckDocument(document, &summary), "");
     ASSERT_TRUE(facts.hasIdentifier) << device;
+    if (!wrapper.empty()) {
+        // The wrapper, not Wine's own DirectDraw, answered: its devices are the ones listed.
+        const auto& listed = facts.d3dDeviceDescriptions;
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "D7VK T&L HAL"), listed.end())
+            << "Direct3D lists no D7VK device: the wrapper was not loaded\n"
+            << device;
+    }
 
     if (!GetParam().WindowsVersion().empty()) {
         EXPECT_EQ(facts.windowsVersion, GetParam().WindowsVersion())
@@ -129,6 +144,15 @@ TEST_P(WineReportRun, WritesWhatDirectDrawReports) {
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineReportRun, testing::ValuesIn(ConfiguredCases(ReportCells())),
                          WineCaseName);
+// Wine 10 runs the same cells, and d7vk, whose own DirectDraw 7 runs on Vulkan (a 24-bit and
+// a 16-bit desktop).
+std::vector<WineCase> Wine10Cells() {
+    std::vector<WineCase> cells = ReportCells();
+    cells.insert(cells.end(), {{"desktop_gl_d7vk", 16}, {"desktop_gl_d7vk", 24}});
+    return cells;
+}
+INSTANTIATE_TEST_SUITE_P(Wine10, WineReportRun,
+                         testing::ValuesIn(ConfiguredCases(Wine10Cells(), "wine10")), WineCaseName);
 
 class WineReportBlocked : public testing::TestWithParam<WineCase> {};
 
@@ -142,6 +166,9 @@ TEST_P(WineReportBlocked, SaysFileOpenErrorWhenResultIsADirectory) {
 
 INSTANTIATE_TEST_SUITE_P(Wine, WineReportBlocked,
                          testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}})), WineCaseName);
+INSTANTIATE_TEST_SUITE_P(Wine10, WineReportBlocked,
+                         testing::ValuesIn(ConfiguredCases({{"desktop_gl", 24}}, "wine10")),
+                         WineCaseName);
 
 // A system without DirectDraw 7 (Wine's ddraw.dll disabled, as on a Windows 98 SE whose
 // DirectX 6.1 ddraw.dll lacks DirectDrawCreateEx): the program starts, our D3DX's start
@@ -162,6 +189,10 @@ TEST_P(WineWithoutDirectDraw, SaysNoDirectDrawAvailable) {
 INSTANTIATE_TEST_SUITE_P(Wine, WineWithoutDirectDraw,
                          testing::ValuesIn(ConfiguredCases({{"desktop_gl_win98", 24, true},
                                                             {"desktop_gl", 24}})),
+                         WineCaseName);
+INSTANTIATE_TEST_SUITE_P(Wine10, WineWithoutDirectDraw,
+                         testing::ValuesIn(ConfiguredCases(
+                             {{"desktop_gl_win98", 24, true}, {"desktop_gl", 24}}, "wine10")),
                          WineCaseName);
 
 }  // namespace

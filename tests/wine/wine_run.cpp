@@ -13,24 +13,53 @@ std::string BuildDir(int bits) { return bits == 32 ? WINE_BUILD32 : WINE_BUILD64
 
 using files::Quoted;
 
-std::string PrefixRoot() {
-    std::string root = files::ReadFile(WINE_ROOT_FILE);
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The file that names the Wine's prefix root for this test run.
+std::string RootFile(const std::string& wine) {
+    if (wine == "wine10") return WINE10_ROOT_FILE;
+    return wine == "wine8" ? WINE_ROOT_FILE : "";
+}
+
+std::string PrefixRoot(const std::string& wine) {
+    const std::string file = RootFile(wine);
+    if (file.empty()) return "";
+    std::string root = files::ReadFile(file);
     return root.substr(0, root.find('\n'));
+}
+
+// The command that runs a script under the Wine: directly for this machine's, inside the
+// Debian 13 root (with the Windows builds mounted) for Wine 10.
+std::string Enter(const std::string& wine) {
+    if (wine != "wine10") return "";
+    std::string command = Quoted(WINE10_ENTER) + " run";
+    for (int bits : {32, 64})
+        if (!BuildDir(bits).empty()) command += " --bind " + Quoted(BuildDir(bits));
+    return command + " -- ";
 }
 
 }  // namespace
 
-void PrintTo(const WineCase& c, std::ostream* out) { *out << c.name; }
+bool WineConfigured(const std::string& wine) {
+    return wine == "wine8" || (wine == "wine10" && std::string(WINE10_ENTER) != "");
+}
+
+void PrintTo(const WineCase& c, std::ostream* out) { *out << c.wine << " " << c.name; }
 
 std::string WineCaseName(const testing::TestParamInfo<WineCase>& info) { return info.param.name; }
 
-std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases) {
+std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases, const std::string& wine) {
     std::vector<WineCase> configured;
+    if (!WineConfigured(wine)) return configured;
     for (int bits : {32, 64}) {
         if (BuildDir(bits).empty()) continue;
         for (WineCase c : cases) {
-            if (c.only32 && bits != 32) continue;
+            if ((c.only32 || !c.Wrapper().empty()) && bits != 32) continue;
             c.bits = bits;
+            c.wine = wine;
             c.name = "win" + std::to_string(bits) + "_" + std::to_string(c.screenDepth) + "bpp_" +
                      c.prefix;
             configured.push_back(c);
@@ -74,19 +103,25 @@ std::string WineCase::WindowsVersion() const {
     return "";
 }
 
+std::string WineCase::Wrapper() const { return EndsWith(prefix, "_d7vk") ? "d7vk" : ""; }
+
+std::string WrapperDll() { return D7VK_DLL; }
+
+bool WrapperDllPresent() { return !WrapperDll().empty() && files::FileExists(WrapperDll()); }
+
 std::string WineSession::File(const std::string& name) const {
     return files::ReadFile(dir + "/" + name);
 }
 
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory) {
-    const std::string root = PrefixRoot();
+    const std::string root = PrefixRoot(c.wine);
     WineSession session;
     std::string pattern = root + "/run.XXXXXX";
     if (root.empty() || !mkdtemp(&pattern[0])) return session;
     session.dir = pattern;
     if (resultIsDirectory) mkdir((session.dir + "/result.html").c_str(), 0755);
 
-    std::string command = Quoted(WINE_RUN_SCRIPT) + " " + what + " " +
+    std::string command = Enter(c.wine) + Quoted(WINE_RUN_SCRIPT) + " " + what + " " +
                           Quoted(root + "/win" + std::to_string(c.bits) + "_" + c.prefix) + " " +
                           std::to_string(c.screenDepth) + " " + Quoted(session.dir) + " " +
                           Quoted(BuildDir(c.bits));
@@ -102,8 +137,8 @@ bool IsDirectory(const std::string& path) {
 
 namespace {
 
-std::string KeptPath(const std::string& caseName, const char* extension) {
-    const std::string root = PrefixRoot();
+std::string KeptPath(const std::string& wine, const std::string& caseName, const char* extension) {
+    const std::string root = PrefixRoot(wine);
     return root.empty() ? "" : root + "/reports/" + caseName + extension;
 }
 
@@ -115,11 +150,17 @@ void Keep(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string KeptReportPath(const std::string& caseName) { return KeptPath(caseName, ".html"); }
-std::string KeptSkipPath(const std::string& caseName) { return KeptPath(caseName, ".skipped"); }
-
-void KeepReport(const WineCase& c, const std::string& document) {
-    Keep(KeptReportPath(c.name), document);
+std::string KeptReportPath(const std::string& wine, const std::string& caseName) {
+    return KeptPath(wine, caseName, ".html");
+}
+std::string KeptSkipPath(const std::string& wine, const std::string& caseName) {
+    return KeptPath(wine, caseName, ".skipped");
 }
 
-void KeepSkip(const WineCase& c, const std::string& reason) { Keep(KeptSkipPath(c.name), reason); }
+void KeepReport(const WineCase& c, const std::string& document) {
+    Keep(KeptReportPath(c.wine, c.name), document);
+}
+
+void KeepSkip(const WineCase& c, const std::string& reason) {
+    Keep(KeptSkipPath(c.wine, c.name), reason);
+}

@@ -8,8 +8,13 @@
 #include <utility>
 #include <vector>
 
-// The Wine prefixes the tests run in: <layout>_<renderer>[_<version>] (wine_prefixes.sh
-// says what each part means), one copy per Windows build, "win32_desktop_gl".
+// The Wines the tests run on: "wine8" is this machine's (Debian 12's Wine 8.0), "wine10" the
+// Debian 13 root's (Wine 10.0, entered through scripts/debian13-root.sh).
+bool WineConfigured(const std::string& wine);
+
+// The Wine prefixes the tests run in: <layout>_<renderer>[_<version>][_<wrapper>]
+// (wine_prefixes.sh says what each part means), one copy per Windows build and Wine,
+// "win32_desktop_gl".
 struct WineCase {
     WineCase(std::string prefixName, int depth, bool only32Bits = false)
         : prefix(std::move(prefixName)), screenDepth(depth), only32(only32Bits) {}
@@ -21,17 +26,25 @@ struct WineCase {
     std::string wine = "wine8";  // which Wine runs it
     // The Windows version the case's prefix makes Wine report, or empty for Wine's default.
     std::string WindowsVersion() const;
+    // "d7vk" when the prefix runs DirectDraw through that wrapper, or empty for Wine's own.
+    std::string Wrapper() const;
 };
 void PrintTo(const WineCase& c, std::ostream* out);
 std::string WineCaseName(const testing::TestParamInfo<WineCase>& info);
 
-// The cases for every Windows build the tests were configured with, named as above.
-std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases);
+// The cases on that Wine for every Windows build the tests were configured with, named as
+// above; none when that Wine is not configured. A wrapper's cases are 32-bit only (the
+// wrapper is a 32-bit DLL).
+std::vector<WineCase> ConfiguredCases(std::vector<WineCase> cases,
+                                      const std::string& wine = "wine8");
 
 // The report runs: each renderer on 16- and 24-bit desktops, a plain screen, Windows XP,
 // and for the 32-bit build Windows 98, ME and 2000 (bits and name not yet set).
 std::vector<WineCase> ReportCells();
 
+// The d7vk wrapper's DLL the tests were configured with; its cells are skipped without it.
+std::string WrapperDll();
+bool WrapperDllPresent();
 // The Windows versions before XP that the 32-bit build runs on: the same desktop and renderer
 // as the Windows XP cell, so each must give the XP cell's report.
 std::vector<WineCase> OlderWindowsCells();
@@ -44,17 +57,17 @@ struct WineSession {
     std::string File(const std::string& name) const;
 };
 
-// Runs wine_run.sh WHAT ("report", "no_ddraw", "facts") for the case in a fresh directory;
-// with resultIsDirectory, result.html exists there as a directory beforehand.
+// Runs wine_run.sh WHAT ("report", "program", "no_ddraw", "facts") for the case in a fresh
+// directory; with resultIsDirectory, result.html exists there as a directory beforehand.
 WineSession RunWine(const char* what, const WineCase& c, bool resultIsDirectory = false);
 
 bool IsDirectory(const std::string& path);
 
-// Reports kept for comparison after the runs: one file per case under the prefix root,
+// Reports kept for comparison after the runs: one file per case under its Wine's prefix root,
 // "<root>/reports/<case name>.html"; empty when there is no root.
-std::string KeptReportPath(const std::string& caseName);
+std::string KeptReportPath(const std::string& wine, const std::string& caseName);
 void KeepReport(const WineCase& c, const std::string& document);
 // A run skipped for a reason on the list of allowed skips leaves that reason in place of its
 // report ("<root>/reports/<case name>.skipped"), so the comparison knows why it has none.
 void KeepSkip(const WineCase& c, const std::string& reason);
-std::string KeptSkipPath(const std::string& caseName);
+std::string KeptSkipPath(const std::string& wine, const std::string& caseName);

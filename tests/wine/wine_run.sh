@@ -5,6 +5,9 @@
 #   WHAT=report: device_formats (device.txt: what DirectDraw itself lists), then, where it
 #                completed, enumformats.exe, its message boxes answered by box_closer
 #                (boxes.txt: the boxes and the exit code), leaving result.html.
+#   WHAT=program: enumformats.exe alone, its boxes answered (boxes.txt), what it printed on
+#                standard error in program-stderr.txt; for a DirectDraw that device_formats
+#                cannot be run on.
 #   WHAT=no_ddraw: enumformats.exe with Wine's ddraw.dll disabled (a Windows without
 #                DirectDraw 7), its message boxes answered by box_closer (boxes.txt).
 #   WHAT=facts:  platform_facts (facts.txt: how DirectDraw answers our D3DX's questions).
@@ -17,6 +20,8 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A Japanese Windows, whatever the machine's locale: the ANSI code page is 932 (Shift-JIS),
 # so the message texts reach box_closer as the bytes the program stored.
 export LC_ALL=ja_JP.UTF-8
+# A DirectDraw wrapper built on DXVK (d7vk) says only what went wrong, and writes no log files.
+export D7VK_LOG_LEVEL=warn D7VK_LOG_PATH=none
 helpers="$build/tests/wine"
 
 # A Unix path as Windows sees it through drive Z:.
@@ -40,6 +45,10 @@ session() {
         else
             printf 'not run\n' >boxes.txt
         fi
+        ;;
+    program)
+        timeout 120 wine "$helpers/box_closer.exe" boxes.txt 90 \
+            "$(windows_path "$build/enumformats.exe")" 2>program-stderr.txt || true
         ;;
     no_ddraw)
         WINEDLLOVERRIDES="$WINEDLLOVERRIDES;ddraw=" timeout 120 wine "$helpers/box_closer.exe" \

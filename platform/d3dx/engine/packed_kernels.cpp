@@ -234,10 +234,10 @@ namespace {
 
 bool TakesLumaLanes(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
-    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.fits16 && l.mask[0] == 255 &&
-           l.mask[1] == 255 && l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 &&
-           l.from[2] % 8 == 0 && l.weight[0] < 32768 && l.weight[1] < 32768 &&
-           l.weight[2] < 32768 && l.limit < (uint64_t{1} << 31) && l.div.fits32;
+    return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.mask[0] == 255 && l.mask[1] == 255 &&
+           l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 && l.from[2] % 8 == 0 &&
+           l.weight[0] < 32768 && l.weight[1] < 32768 && l.weight[2] < 32768 && l.divisor != 0 &&
+           l.limit + 1 < (uint64_t{1} << 22);
 }
 
 }  // namespace

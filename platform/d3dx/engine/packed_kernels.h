@@ -81,9 +81,10 @@ KernelIsa BestKernelIsa();  // from CPUID, once
 
 // What the packed loops need of a plan (the table in fast_paths.cpp asks these in its order).
 // TakesLumaWords: 32-bit words of 8-bit red, green, blue at bytes 2, 1, 0 into an 8-bit
-// luminance at bit 0, alone or with the alpha byte or all ones above it. TakesLumaLanes: the
-// same sources where the plan's divide has a 16-bit form (the AVX2 loops' further demand);
-// TakesLumaBytes and TakesLumaAlphaWords, the L8 and the A8L8 target of those.
+// luminance at bit 0, alone or with the alpha byte or all ones above it. TakesLumaLanes: 32-bit
+// words of byte-aligned 8-bit red, green and blue whose weighted sums stay below 2^22 (the AVX2
+// loops divide in single precision, exactly below that); TakesLumaBytes and
+// TakesLumaAlphaWords, the L8 and the A8L8 target of those.
 bool TakesLumaWords(const PackedPlan& p);
 bool TakesLumaBytes(const PackedPlan& p);
 bool TakesLumaAlphaWords(const PackedPlan& p);

@@ -55,8 +55,18 @@ template <int SB, int TB>
 void MaskRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const uint32_t keep = p.keep, constant = p.constant;
-    for (size_t x = 0; x < width; ++x)
-        Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+    const uint32_t full = TB == 4 ? 0xFFFFFFFFu : (1u << (8 * TB)) - 1;
+    // One operation a pixel where one does it: the bits the mask drops are all set (X8R8G8B8
+    // into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
+    if ((keep | constant) == full) {
+        for (size_t x = 0; x < width; ++x)
+            Store<TB>(out + x * TB, Load<SB>(in + x * SB) | constant);
+    } else if (constant == 0) {
+        for (size_t x = 0; x < width; ++x) Store<TB>(out + x * TB, Load<SB>(in + x * SB) & keep);
+    } else {
+        for (size_t x = 0; x < width; ++x)
+            Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+    }
 }
 
 template <int SB, int TB>
@@ -144,7 +154,37 @@ template <int SB>
 void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const size_t at = p.active[0].from / 8;
-    for (size_t x = 0; x < width; ++x) out[x] = in[x * SB + at];
+    size_t x = 0;
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+    // 32 pixels of 32 bits a step: the byte shifted down in each 32-bit lane, then narrowed twice
+    // and the 64-bit quarters put back in order.
+    if constexpr (SB == 4) {
+        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(8 * at));
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        // The top byte needs no mask once shifted down.
+        auto steps = [&](auto top) {
+            auto lane = [&](size_t i) {
+                const __m256i v = _mm256_srl_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), shift);
+                return decltype(top)::value ? v : _mm256_and_si256(v, byte);
+            };
+            for (; x + 32 <= width; x += 32) {
+                const __m256i low = _mm256_packus_epi32(lane(x), lane(x + 8));
+                const __m256i high = _mm256_packus_epi32(lane(x + 16), lane(x + 24));
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(out + x),
+                    _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+            }
+        };
+        if (at == 3) {
+            steps(std::true_type{});
+        } else {
+            steps(std::false_type{});
+        }
+    }
+#endif
+    for (; x < width; ++x) out[x] = in[x * SB + at];
 }
 
 template <int SB, int TB, class Word>
@@ -414,41 +454,53 @@ inline const LayoutKernel* FindLayoutKernel(const PackedPlan& p,
 
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2, for the plans
-// TakesLumaLanes accepts: the weighted sum as two vpmaddwd, one over the even bytes of each
-// pixel (masked), one over the odd bytes (shifted down), with a weight for each byte (0 for the
-// byte that is no colour); then the exact divide in 16-bit lanes (LumaPlan's 16-bit form: a
-// shift, an add, a high-half multiply and a shift).
+// TakesLumaLanes accepts: the weighted sum w + add as two vpmaddwd, one over the even bytes of
+// each pixel (masked), one over the odd bytes (shifted down), with a weight for each byte (0 for
+// the byte that is no colour); then the exact quotient floor((w + add) / divisor) in single
+// precision as trunc((w + add + 0.5) * (1 / divisor)). That is exact: the integer w + add + 0.5
+// is below 2^22 and so a float, the two roundings move the product by less than
+// (w + add + 0.5) / divisor * 2^-23 < 0.5 / divisor, and the product lies at least
+// 0.5 / divisor from every integer.
 struct LumaLanes {
     explicit LumaLanes(const LumaPlan& l) {
         uint32_t byteWeight[4] = {0, 0, 0, 0};
         for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
         even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
         odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
-        pre = _mm_cvtsi32_si128(static_cast<int>(l.pre16));
-        add = _mm256_set1_epi16(static_cast<short>(l.add16));
-        mul = _mm256_set1_epi16(static_cast<short>(l.mul16));
-        post = _mm_cvtsi32_si128(static_cast<int>(l.shift16 - 16));
+        bias = _mm256_set1_ps(static_cast<float>(l.add) + 0.5f);
+        inverse = _mm256_set1_ps(1.0f / static_cast<float>(l.divisor));
     }
-    // Eight weighted sums >> pre16, in 32-bit lanes.
-    __m256i Sums(__m256i v) const {
-        const __m256i n = _mm256_add_epi32(
+    // Eight quotients in 32-bit lanes.
+    __m256i Quotients8(__m256i v) const {
+        const __m256i w = _mm256_add_epi32(
             _mm256_madd_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)), even),
             _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
-        return _mm256_srl_epi32(n, pre);
+        return _mm256_cvttps_epi32(
+            _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(w), bias), inverse));
     }
     // Sixteen quotients in 16-bit lanes (of the eight pixels of v0, then the eight of v1): per
     // 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
     __m256i Quotients(__m256i v0, __m256i v1) const {
-        const __m256i z = _mm256_add_epi16(_mm256_packus_epi32(Sums(v0), Sums(v1)), add);
-        return _mm256_srl_epi16(_mm256_mulhi_epu16(z, mul), post);
+        return _mm256_packus_epi32(Quotients8(v0), Quotients8(v1));
     }
     __m256i Quotients(const uint8_t* at) const {
         return Quotients(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)));
     }
-    __m256i even, odd, add, mul;
-    __m128i pre, post;
+    __m256i even, odd;
+    __m256 bias, inverse;
 };
+
+// A row shorter than a vector step: the plan's divide in 32 or 64 bits, one pixel at a time.
+template <int TB>
+void LumaTail(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+              uint32_t width) {
+    if (p.luma.div.fits32) {
+        LumaRow<4, TB, uint32_t>(p, in, out, width);
+    } else {
+        LumaRow<4, TB, uint64_t>(p, in, out, width);
+    }
+}
 
 // 32 pixels a step. A row that is not a whole number of steps ends with a step that overlaps the
 // one before; a row shorter than a step is LumaRow's.
@@ -475,7 +527,7 @@ void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
         step16(0);
         if (width > 16) step16(width - 16);
     } else {
-        LumaRow<4, 1, uint32_t>(p, in, out, width);
+        LumaTail<1>(p, in, out, width);
     }
 }
 
@@ -501,7 +553,7 @@ void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_
         for (; x + 16 <= width; x += 16) step16(x);
         if (x < width) step16(width - 16);
     } else {
-        LumaRow<4, 2, uint32_t>(p, in, out, width);
+        LumaTail<2>(p, in, out, width);
     }
 }
 #endif

@@ -17,36 +17,38 @@ struct Expected {
     uint32_t size;         // width and height
     const char* portable;  // the kernel the portable copy runs (null: the general path)
     const char* avx2;      // the kernel the AVX2 copy runs
-    const char* rows;      // the packed loop within it, where that is another row
+    const char* rows;      // the packed loop within it, where that is another row (portable)
+    const char* avx2Rows;  // the same in the AVX2 copy
 };
 
 // clang-format off
 constexpr Expected kExpected[] = {
-//   source             target            size  portable                 AVX2                     rows
-    {D3DX_SF_A8R8G8B8, D3DX_SF_R5G6B5,   64,   "packed_layout",         "packed_layout",         nullptr},
-    {D3DX_SF_R5G6B5,   D3DX_SF_A8R8G8B8, 64,   "packed_layout",         "packed_layout",         nullptr},
-    {D3DX_SF_A4R4G4B4, D3DX_SF_X8R8G8B8, 64,   "packed_layout",         "packed_layout",         nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8, 64,   "packed_mask",           "packed_mask",           nullptr},
-    {D3DX_SF_X8R8G8B8, D3DX_SF_A8R8G8B8, 64,   "packed_mask",           "packed_mask",           nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_L8,       64,   "packed_luma_words",     "packed_luma_words",     nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_A8L8,     64,   "packed_luma_words",     "packed_luma_words",     nullptr},
-    {D3DX_SF_R5G6B5,   D3DX_SF_L8,       64,   "packed_luma",           "packed_luma",           nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_A8,       64,   "packed_byte",           "packed_byte",           nullptr},
-    {D3DX_SF_L8,       D3DX_SF_A8R8G8B8, 64,   "packed_spread",         "packed_spread",         nullptr},
-    {D3DX_SF_A8,       D3DX_SF_A8R8G8B8, 64,   "packed_move",           "packed_move",           nullptr},
-    {D3DX_SF_A8L8,     D3DX_SF_A8R8G8B8, 64,   "packed_move",           "packed_move",           nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_R3G3B2,   64,   "packed_field16",        "packed_field16",        nullptr},
-    {D3DX_SF_R3G3B2,   D3DX_SF_A8R8G8B8, 16,   "packed_field16",        "packed_field16",        nullptr},
-    {D3DX_SF_R3G3B2,   D3DX_SF_A8R8G8B8, 64,   "packed_lookup",         "packed_lookup",         "packed_field16"},
-    {D3DX_SF_R3G3B2,   D3DX_SF_L8,       64,   "packed_lookup",         "packed_lookup",         "packed_luma"},
-    {D3DX_SF_DXT1,     D3DX_SF_A8R8G8B8, 64,   "dxt_to_packed",         "dxt_to_packed",         nullptr},
-    {D3DX_SF_DXT5,     D3DX_SF_R5G6B5,   64,   "dxt_to_packed",         "dxt_to_packed",         "packed_layout"},
-    {D3DX_SF_DXT3,     D3DX_SF_L8,       64,   "dxt_to_packed",         "dxt_to_packed",         "packed_luma_words"},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_DXT5,     64,   "words_to_dxt",          "words_to_dxt",          nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_YUY2,     64,   "words_to_yuv",          "words_to_yuv",          nullptr},
-    {D3DX_SF_UYVY,     D3DX_SF_X8R8G8B8, 64,   "yuv_to_words",          "yuv_to_words",          nullptr},
-    {D3DX_SF_A8R8G8B8, D3DX_SF_U8V8,     64,   nullptr,                 nullptr,                 nullptr},
-    {D3DX_SF_YUY2,     D3DX_SF_R5G6B5,   64,   nullptr,                 nullptr,                 nullptr},
+//   source             target            size  portable                 AVX2                     rows (portable, AVX2)
+    {D3DX_SF_A8R8G8B8, D3DX_SF_R5G6B5,   64,   "packed_layout",         "packed_layout",         nullptr, nullptr},
+    {D3DX_SF_R5G6B5,   D3DX_SF_A8R8G8B8, 64,   "packed_layout",         "packed_layout",         nullptr, nullptr},
+    {D3DX_SF_A4R4G4B4, D3DX_SF_X8R8G8B8, 64,   "packed_layout",         "packed_layout",         nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8, 64,   "packed_mask",           "packed_mask",           nullptr, nullptr},
+    {D3DX_SF_X8R8G8B8, D3DX_SF_A8R8G8B8, 64,   "packed_mask",           "packed_mask",           nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_L8,       64,   "packed_luma_words",     "packed_luma_bytes_avx2",     nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_A8L8,     64,   "packed_luma_words",     "packed_luma_alpha_words_avx2", nullptr, nullptr},
+    {D3DX_SF_X8R8G8B8, D3DX_SF_A8L8,     64,   "packed_luma_words",     "packed_luma_alpha_words_avx2", nullptr, nullptr},
+    {D3DX_SF_R5G6B5,   D3DX_SF_L8,       64,   "packed_luma",           "packed_luma",           nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_A8,       64,   "packed_byte",           "packed_byte",           nullptr, nullptr},
+    {D3DX_SF_L8,       D3DX_SF_A8R8G8B8, 64,   "packed_spread",         "packed_spread",         nullptr, nullptr},
+    {D3DX_SF_A8,       D3DX_SF_A8R8G8B8, 64,   "packed_move",           "packed_move",           nullptr, nullptr},
+    {D3DX_SF_A8L8,     D3DX_SF_A8R8G8B8, 64,   "packed_move",           "packed_move",           nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_R3G3B2,   64,   "packed_field16",        "packed_field16",        nullptr, nullptr},
+    {D3DX_SF_R3G3B2,   D3DX_SF_A8R8G8B8, 16,   "packed_field16",        "packed_field16",        nullptr, nullptr},
+    {D3DX_SF_R3G3B2,   D3DX_SF_A8R8G8B8, 64,   "packed_lookup",         "packed_lookup",         "packed_field16", "packed_field16"},
+    {D3DX_SF_R3G3B2,   D3DX_SF_L8,       64,   "packed_lookup",         "packed_lookup",         "packed_luma", "packed_luma"},
+    {D3DX_SF_DXT1,     D3DX_SF_A8R8G8B8, 64,   "dxt_to_packed",         "dxt_to_packed",         nullptr, nullptr},
+    {D3DX_SF_DXT5,     D3DX_SF_R5G6B5,   64,   "dxt_to_packed",         "dxt_to_packed",         "packed_layout", "packed_layout"},
+    {D3DX_SF_DXT3,     D3DX_SF_L8,       64,   "dxt_to_packed",         "dxt_to_packed",         "packed_luma_words", "packed_luma_bytes_avx2"},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_DXT5,     64,   "words_to_dxt",          "words_to_dxt",          nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_YUY2,     64,   "words_to_yuv",          "words_to_yuv",          nullptr, nullptr},
+    {D3DX_SF_UYVY,     D3DX_SF_X8R8G8B8, 64,   "yuv_to_words",          "yuv_to_words",          nullptr, nullptr},
+    {D3DX_SF_A8R8G8B8, D3DX_SF_U8V8,     64,   nullptr,                 nullptr,                 nullptr, nullptr},
+    {D3DX_SF_YUY2,     D3DX_SF_R5G6B5,   64,   nullptr,                 nullptr,                 nullptr, nullptr},
 };
 // clang-format on
 
@@ -73,7 +75,7 @@ TEST(KernelChoice, EachPairRunsTheKernelMeantForIt) {
             }
             ASSERT_NE(ran.kernel, nullptr) << "the general path ran, not " << kernel;
             EXPECT_STREQ(ran.kernel, kernel);
-            EXPECT_STREQ(ran.rows, e.rows);
+            EXPECT_STREQ(ran.rows, avx2 ? e.avx2Rows : e.rows);
             // The DXT encoder has one copy; every other kernel runs in the copy asked for.
             const bool oneCopy = std::string(kernel) == "words_to_dxt";
             EXPECT_EQ(ran.isa, oneCopy ? KernelIsa::Portable : isa);
