@@ -79,7 +79,7 @@ if [ -n "$from_dist" ]; then
     have unzip || need "unzip: sudo apt-get install unzip"
 fi
 if [ -z "$from_dist" ] || [ -n "$headless" ]; then
-    have i686-w64-mingw32-g++ ||
+    have i686-w64-mingw32-g++-win32 ||
         need "the 32-bit mingw-w64 compiler, to build the program: sudo apt-get install g++-mingw-w64-i686"
     have make || need "make: sudo apt-get install make"
 fi

@@ -55,8 +55,18 @@ template <int SB, int TB>
 void MaskRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const uint32_t keep = p.keep, constant = p.constant;
-    for (size_t x = 0; x < width; ++x)
-        Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+    const uint32_t full = TB == 4 ? 0xFFFFFFFFu : (1u << (8 * TB)) - 1;
+    // One operation a pixel where one does it: the bits the mask drops are all set (X8R8G8B8
+    // into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
+    if ((keep | constant) == full) {
+        for (size_t x = 0; x < width; ++x)
+            Store<TB>(out + x * TB, Load<SB>(in + x * SB) | constant);
+    } else if (constant == 0) {
+        for (size_t x = 0; x < width; ++x) Store<TB>(out + x * TB, Load<SB>(in + x * SB) & keep);
+    } else {
+        for (size_t x = 0; x < width; ++x)
+            Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+    }
 }
 
 template <int SB, int TB>
@@ -152,15 +162,25 @@ void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
         const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(8 * at));
         const __m256i byte = _mm256_set1_epi32(0xFF);
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        auto lane = [&](size_t i) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4));
-            return _mm256_and_si256(_mm256_srl_epi32(v, shift), byte);
+        // The top byte needs no mask once shifted down.
+        auto steps = [&](auto top) {
+            auto lane = [&](size_t i) {
+                const __m256i v = _mm256_srl_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), shift);
+                return decltype(top)::value ? v : _mm256_and_si256(v, byte);
+            };
+            for (; x + 32 <= width; x += 32) {
+                const __m256i low = _mm256_packus_epi32(lane(x), lane(x + 8));
+                const __m256i high = _mm256_packus_epi32(lane(x + 16), lane(x + 24));
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(out + x),
+                    _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+            }
         };
-        for (; x + 32 <= width; x += 32) {
-            const __m256i low = _mm256_packus_epi32(lane(x), lane(x + 8));
-            const __m256i high = _mm256_packus_epi32(lane(x + 16), lane(x + 24));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+        if (at == 3) {
+            steps(std::true_type{});
+        } else {
+            steps(std::false_type{});
         }
     }
 #endif
