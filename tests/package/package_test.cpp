@@ -91,10 +91,12 @@ std::string LinuxJson(const std::string& report) {
 
 // The program's version resource names it and this version, and its PE header carries no
 // time stamp (the archives are the same whenever they are packed).
-void ExpectVersionResource(const std::string& program, const std::string& name,
+void ExpectVersionResource(const std::string& program, const std::string& name, int bits,
                            const std::string& reportVersion) {
     PeVersion version;
     ASSERT_EQ(ReadPeVersion(program, &version), "");
+    // The 32-bit programs run on Windows 9x and NT (VOS__WINDOWS32), the 64-bit ones on NT.
+    EXPECT_EQ(version.fileOs, bits == 32 ? 0x00000004u : 0x00040004u);
     EXPECT_EQ(version.timeStamp, 0u) << "a time stamp in the PE header";
     EXPECT_EQ(version.strings["FileVersion"], reportVersion);
     EXPECT_EQ(version.strings["ProductVersion"], reportVersion);
@@ -183,7 +185,7 @@ TEST_P(UnpackedArchive, RunsFromItsFolderAndShowsOneVersion) {
     EXPECT_EQ(ReportVersion(document), ENUMFORMATS_VERSION);
     for (const char* name : {"enumformats", "enumformats-compare"}) {
         SCOPED_TRACE(name);
-        ExpectVersionResource(files::ReadFile(dir + "/" + name + ".exe"), name,
+        ExpectVersionResource(files::ReadFile(dir + "/" + name + ".exe"), name, GetParam().bits,
                               ReportVersion(document));
     }
 }

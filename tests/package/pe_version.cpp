@@ -180,6 +180,7 @@ std::string ReadPeVersion(std::string_view file, PeVersion* version) {
         version->productVersion[2 * word] = b.U16(fixed + 16 + 4 * word + 2);
         version->productVersion[2 * word + 1] = b.U16(fixed + 16 + 4 * word);
     }
+    version->fileOs = b.U32(fixed + 32);
     for (const Block& info : root.children) {
         if (info.key != "StringFileInfo") continue;
         if (info.children.empty()) return "StringFileInfo without a string table";

@@ -10,6 +10,7 @@
 struct PeVersion {
     uint16_t fileVersion[4] = {};                // from VS_FIXEDFILEINFO, most significant first
     uint16_t productVersion[4] = {};             // likewise
+    uint32_t fileOs = 0;                         // VS_FIXEDFILEINFO's dwFileOS
     std::string table;                           // the string table's key, e.g. "040904B0"
     std::map<std::string, std::string> strings;  // e.g. "FileVersion" -> "1.0.0"
     uint32_t timeStamp = 0;                      // the COFF header's TimeDateStamp

@@ -75,6 +75,7 @@ std::string FixedFileInfo() {
     Put32(fixed, 12, 3u << 16 | 4);
     Put32(fixed, 16, 5u << 16 | 6);  // product version 5.6.7.8
     Put32(fixed, 20, 7u << 16 | 8);
+    Put32(fixed, 32, 0x00040004);  // VOS_NT_WINDOWS32
     return fixed;
 }
 
@@ -165,6 +166,7 @@ TEST(PeVersion, ReadsTheNumbersAndTheFirstStringTable) {
               std::vector<uint16_t>(version.fileVersion, version.fileVersion + 4));
     EXPECT_EQ((std::vector<uint16_t>{5, 6, 7, 8}),
               std::vector<uint16_t>(version.productVersion, version.productVersion + 4));
+    EXPECT_EQ(0x00040004u, version.fileOs);
     EXPECT_EQ("040904B0", version.table);
     EXPECT_EQ((std::map<std::string, std::string>{{"FileVersion", "1.2.3"},
                                                   {"ProductName", "enumformats"}}),

@@ -33,4 +33,43 @@ TEST(GrowableText, AppendsAndAssignsBytesWithTheirOwnLength) {
     EXPECT_EQ(0u, text.Length());
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// A text may be given its own bytes, whether it has room for more or must grow; the bytes
+// it reads are the ones it held before the call.
+TEST(GrowableText, TakesItsOwnBytes) {
+    struct Case {
+        const char* what;
+        std::string start;
+        int appends;  // the text appended to itself this often
+        std::string expected;
+    } cases[] = {
+        {"growing from empty", "", 1, ""},
+        {"growing from short", "ab", 1, "abab"},
+        {"growing again and again", "xyz", 4, Repeated("xyz", 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrowableText text;
+        text.Assign(c.start.data(), c.start.size());
+        for (int i = 0; i < c.appends; ++i) text.Append(text);
+        EXPECT_EQ(c.expected, Bytes(text));
+        EXPECT_EQ('\0', text.Data()[text.Length()]);
+    }
+    // Room to spare: the tail of the text appended after itself, then the text as its own
+    // replacement and its own tail as the whole.
+    GrowableText text;
+    text.Assign("0123456789").Append("abc");
+    text.Append(text.Data() + 10, 3);
+    EXPECT_EQ("0123456789abcabc", Bytes(text));
+    text.Assign(text.Data() + 10, 6);
+    EXPECT_EQ("abcabc", Bytes(text));
+    text.Assign(text.Data(), text.Length());
+    EXPECT_EQ("abcabc", Bytes(text));
+}
+
 }  // namespace
