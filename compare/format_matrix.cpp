@@ -1,5 +1,7 @@
 #include "compare/format_matrix.h"
 
+#include "document/format_names.h"
+
 #include <algorithm>
 
 namespace compare {
@@ -11,7 +13,7 @@ using report_reader::Item;
 using report_reader::Probe;
 using report_reader::Report;
 
-const char kUnknownName[] = "D3DX_SF_UNKNOWN";
+const char* const kUnknownName = document::kUnknownFormatName;
 
 std::string ProbeKey(const std::vector<Probe>& probes) {
     std::string key;

@@ -1,10 +1,12 @@
 #include "compare/item_pairing.h"
 
+#include "document/format_names.h"
+
 namespace compare {
 
 namespace {
 
-const char kUnknownName[] = "D3DX_SF_UNKNOWN";
+const char* const kUnknownName = document::kUnknownFormatName;
 
 }  // namespace
 

@@ -31,6 +31,9 @@ inline constexpr FormatName kFormatNames[] = {
 };
 // clang-format on
 inline constexpr int32_t kFirstDepthFormat = 256;
+// The name of value 0, the format D3DX could not identify.
+inline constexpr const char* kUnknownFormatName = kFormatNames[0].name;
+static_assert(kFormatNames[0].value == 0);
 // The name of a value the table does not hold.
 inline constexpr char kUnnamedFormat[] = "?";
 
