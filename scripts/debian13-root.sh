@@ -132,7 +132,9 @@ __enter)
     (IFS='
 '; mount_into "$root" $binds)
     exec chroot "$root" /usr/bin/env PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin \
-        HOME=/root /bin/sh -c 'cd "$0" && exec "$@"' "$PWD" "$@"
+        HOME=/root /bin/sh -c 'cd "$0" 2>/dev/null ||
+            { echo "debian13-root: $0 is not mounted in the root (--bind it)" >&2; exit 1; }
+            exec "$@"' "$PWD" "$@"
     ;;
 *)
     sed -n '2,/^set -eu$/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2

@@ -32,10 +32,10 @@ std::string PrefixRoot(const std::string& wine) {
 }
 
 // The command that runs a script under the Wine: directly for this machine's, inside the
-// Debian 13 root (with the Windows builds mounted) for Wine 10.
+// Debian 13 root (with this build and the Windows builds mounted) for Wine 10.
 std::string Enter(const std::string& wine) {
     if (wine != "wine10") return "";
-    std::string command = Quoted(WINE10_ENTER) + " run";
+    std::string command = Quoted(WINE10_ENTER) + " run --bind " + Quoted(WINE_HOST_BUILD);
     for (int bits : {32, 64})
         if (!BuildDir(bits).empty()) command += " --bind " + Quoted(BuildDir(bits));
     return command + " -- ";
