@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -154,6 +155,40 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
     return S_OK;
 }
 
+// A surface into one of its own format and size, where no kernel served it, keeps every
+// pixel as it is, whatever the filter (at equal sizes each pixel samples only itself): decoding
+// and encoding again would move the most negative bump values (the signed rule gives no channel
+// below -(M - 1) from a normalised value) and encode DXT blocks and YUV pairs anew. The bits of
+// no channel are cleared, as every conversion into a bit-field format clears them.
+bool CopiesAsItIs(const SurfaceView& source, const SurfaceView& target) {
+    return source.format == target.format && source.width == target.width &&
+           source.height == target.height;
+}
+
+uint32_t ChannelBits(const FormatInfo& info) {
+    uint32_t bits = 0;
+    for (const Channel& c : {info.r, info.g, info.b, info.a}) {
+        if (c.bits != 0) bits |= static_cast<uint32_t>(((uint64_t{1} << c.bits) - 1) << c.shift);
+    }
+    return bits;
+}
+
+void CopyRows(const SurfaceView& source, const FormatInfo& info, const SurfaceView& target) {
+    const uint32_t bytes = RowPitch(info, source.width);
+    const uint32_t bands = RowCount(info, source.height);
+    const bool bitFields = info.kind != FormatKind::Dxt && info.kind != FormatKind::Yuv;
+    const uint32_t size = info.bitsPerPixel / 8;
+    const uint32_t keep = ChannelBits(info);
+    for (uint32_t band = 0; band < bands; ++band) {
+        uint8_t* to = BandAddress(target, band);
+        std::memmove(to, BandAddress(source, band), bytes);
+        if (!bitFields) continue;
+        for (uint32_t at = 0; at + size <= bytes; at += size) {
+            for (uint32_t i = 0; i < size; ++i) to[at + i] &= static_cast<uint8_t>(keep >> (8 * i));
+        }
+    }
+}
+
 void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
              const FormatInfo& targetInfo, bool linear, std::optional<KernelIsa> fast,
              KernelRun* ran) {
@@ -171,6 +206,10 @@ void Convert(const SurfaceView& source, const FormatInfo& sourceInfo, const Surf
         if (ConvertFast(source, sourceInfo, target, targetInfo, sourceRow.data(), *fast, ran)) {
             return;
         }
+    }
+    if (CopiesAsItIs(source, target)) {
+        CopyRows(source, sourceInfo, target);
+        return;
     }
     const std::vector<Tap> rows = MakeTaps(source.height, target.height, linear);
     SourceRows sourceRows(source, sourceInfo);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "tests/platform/d3dx_engine/test_surface.h"
 
@@ -232,3 +234,60 @@ TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
 }
 
 }  // namespace
+
+// A surface into one of its own format and size keeps its pixels with every filter: the most
+// negative bump values, which the signed rule cannot give from a normalised channel, DXT blocks
+// and YUV pairs, which a decode and encode would change. The bits of no channel are cleared.
+TEST(ConvertValues, ASurfaceIntoItsOwnFormatKeepsItsPixels) {
+    struct Case {
+        D3DX_SURFACEFORMAT format;
+        uint32_t in[4];
+        uint32_t out[4];
+    };
+    const Case cases[] = {
+        {D3DX_SF_U8V8, {0x8080, 0x8180, 0x7F81, 0xFF01}, {0x8080, 0x8180, 0x7F81, 0xFF01}},
+        {D3DX_SF_U5V5L6, {0x8210, 0x0421, 0xFFFF, 0x7BDE}, {0x8210, 0x0421, 0xFFFF, 0x7BDE}},
+        {D3DX_SF_U8V8L8,
+         {0x12FF8080, 0x34008180, 0x5680807F, 0x78C0017F},
+         {0x00FF8080, 0x00008180, 0x0080807F, 0x00C0017F}},
+        {D3DX_SF_X8R8G8B8,
+         {0xAB123456, 0xFFFFFFFF, 0x00000000, 0x7F808182},
+         {0x00123456, 0x00FFFFFF, 0x00000000, 0x00808182}},
+        {D3DX_SF_YUY2,
+         {0x80FF8000, 0x10EB40F0, 0x80FF8000, 0x10EB40F0},
+         {0x80FF8000, 0x10EB40F0, 0x80FF8000, 0x10EB40F0}},
+    };
+    for (const Case& c : cases) {
+        for (const D3DX_FILTERTYPE filter : {D3DX_FT_POINT, D3DX_FT_LINEAR}) {
+            SCOPED_TRACE(std::string(FindFormat(c.format)->name) +
+                         (filter == D3DX_FT_POINT ? ", point" : ", linear"));
+            const uint32_t width = c.format == D3DX_SF_YUY2 ? 8 : 4;
+            TestSurface source(c.format, width, 1);
+            TestSurface target(c.format, width, 1);
+            for (uint32_t i = 0; i < 4; ++i) {
+                if (c.format == D3DX_SF_YUY2) {
+                    for (int b = 0; b < 4; ++b)
+                        source.Row(0)[4 * i + b] = static_cast<uint8_t>(c.in[i] >> (8 * b));
+                } else {
+                    source.Write(i, 0, c.in[i]);
+                }
+            }
+            ASSERT_EQ(ConvertSurface(source.view, target.view, filter), S_OK);
+            for (uint32_t i = 0; i < 4; ++i) {
+                // YUY2: the i-th pair of pixels, four bytes.
+                const uint32_t got =
+                    c.format == D3DX_SF_YUY2 ? target.Read(i, 0, 4) : target.Read(i, 0);
+                EXPECT_EQ(got, c.out[i])
+                    << std::hex << "pixel " << i << ": 0x" << c.in[i] << " became 0x" << got;
+            }
+        }
+    }
+    // A DXT1 surface keeps its blocks, which encoding the decoded colours anew need not give.
+    TestSurface source(D3DX_SF_DXT1, 8, 4);
+    TestSurface target(D3DX_SF_DXT1, 8, 4);
+    const uint8_t blocks[16] = {0x1F, 0x00, 0xE0, 0x07, 0x1B, 0xE4, 0x6C, 0x93,
+                                0x00, 0xF8, 0x1F, 0x00, 0xFF, 0x00, 0xAA, 0x55};
+    std::memcpy(source.Row(0), blocks, sizeof blocks);
+    ASSERT_EQ(ConvertSurface(source.view, target.view, D3DX_FT_LINEAR), S_OK);
+    EXPECT_EQ(std::memcmp(target.Row(0), blocks, sizeof blocks), 0);
+}
