@@ -56,13 +56,4 @@ status=0
     status=$?
 [ "$status" -le 1 ] || exit 1
 
-# A fresh profile, and nothing that talks to the network.
-sandbox=""
-[ "$(id -u)" -ne 0 ] || sandbox="--no-sandbox"
-# shellcheck disable=SC2086  # no flag at all when not root
-timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile" $sandbox --hide-scrollbars \
-    --window-size=1200,1500 --screenshot="$output" "file://$work/d7vk-compare.html" 2>/dev/null
-[ -s "$output" ] || { echo "no screenshot written" >&2; exit 1; }
-echo "wrote $output"
+"$root/scripts/screenshot-page.sh" "$work/d7vk-compare.html" "$output" 1200,1500

@@ -41,13 +41,4 @@ awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" }
 "$build/enumformats-compare" matrix software_display.html wine32.html wine64.html rich_run.html \
     edited_card2.html edited_card3.html -o matrix.html >/dev/null
 
-# A fresh profile, and nothing that talks to the network.
-sandbox=""
-[ "$(id -u)" -ne 0 ] || sandbox="--no-sandbox"
-# shellcheck disable=SC2086  # no flag at all when not root
-timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile" $sandbox --hide-scrollbars \
-    --window-size=1400,1000 --screenshot="$output" "file://$work/matrix.html" 2>/dev/null
-[ -s "$output" ] || { echo "no screenshot written" >&2; exit 1; }
-echo "wrote $output"
+"$root/scripts/screenshot-page.sh" "$work/matrix.html" "$output" 1400,1000
