@@ -6,7 +6,8 @@
 // linear filter with a change of size, odd sizes from bottom-up sources, tiny surfaces, pairs
 // the general path serves). After the runs a table gives each row's median Mpixel/s, ours
 // against the faster anchor (the ratio of the medians), and the median of each round's own ratio
-// (run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true).
+// (run with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true), and ours
+// again with the portable kernels (what 64-bit Windows and CPUs without AVX2 run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "benchmarks/anchors.h"
 #include "platform/d3dx/convert.h"
+#include "platform/d3dx/engine/engine_testing.h"
 #include "platform/d3dx/format_table.h"
 
 namespace {
@@ -87,14 +89,15 @@ std::map<std::string, int64_t>& PixelsOf() {
     return table;
 }
 
-// Ours: A8R8G8B8 into the format (toArgb false) or back.
-void Ours(benchmark::State& state, D3DX_SURFACEFORMAT format, bool toArgb) {
+// Ours: A8R8G8B8 into the format (toArgb false) or back, with the best kernels this CPU runs or
+// (isa Portable) with those every CPU runs.
+void Ours(benchmark::State& state, D3DX_SURFACEFORMAT format, bool toArgb, KernelIsa isa) {
     Surface argb = FromArgb(Smooth(), D3DX_SF_A8R8G8B8);
     Surface other = FromArgb(Smooth(), format);
     const SurfaceView from = toArgb ? other.View() : argb.View();
     const SurfaceView to = toArgb ? argb.View() : other.View();
     for (auto _ : state) {
-        if (ConvertSurface(from, to, D3DX_FT_POINT) != S_OK) {
+        if (ConvertSurfaceWithIsa(from, to, D3DX_FT_POINT, isa) != S_OK) {
             state.SkipWithError("conversion failed");
             break;
         }
@@ -322,7 +325,9 @@ void Register() {
             const std::string row =
                 toArgb ? std::string(f.name) + "->ARGB" : "ARGB->" + std::string(f.name);
             benchmark::RegisterBenchmark(("Convert/" + row + "/ours").c_str(), Ours, f.format,
-                                         toArgb);
+                                         toArgb, BestKernelIsa());
+            benchmark::RegisterBenchmark(("Convert/" + row + "/ours_portable").c_str(), Ours,
+                                         f.format, toArgb, KernelIsa::Portable);
             const Anchor pixman = PixmanAnchor(f.format), yuv = LibyuvAnchor(f.format);
             if (AnchorConvert run = toArgb ? pixman.toArgb : pixman.fromArgb) {
                 benchmark::RegisterBenchmark(("Convert/" + row + "/pixman").c_str(), Other,
@@ -411,8 +416,8 @@ void PrintTable(const Collector& c) {
         }
         return Median(ratios);
     };
-    std::printf("\n%-18s %10s %10s %10s %8s %8s  %s\n", "conversion", "ours", "pixman", "libyuv",
-                "ratio", "rounds", "target");
+    std::printf("\n%-18s %10s %10s %10s %8s %8s  %-14s %10s\n", "conversion", "ours", "pixman",
+                "libyuv", "ratio", "rounds", "target", "portable");
     for (const Format& f : kFormats) {
         for (bool toArgb : {false, true}) {
             const std::string row =
@@ -424,9 +429,10 @@ void PrintTable(const Collector& c) {
             const double best = std::max(pixman, yuv);
             const double perRound = rounds(row);
             const bool met = best > 0 ? perRound >= 1.0 : ours >= 1000;
-            std::printf("%-18s %10.0f %10.0f %10.0f %8.2f %8.2f  %s %s\n", row.c_str(), ours,
-                        pixman, yuv, best > 0 ? ours / best : 0.0, perRound,
-                        best > 0 ? ">=1.0x" : ">=1000", met ? "met" : "NOT met");
+            const double portable = rate("Convert/" + row + "/ours_portable");
+            std::printf("%-18s %10.0f %10.0f %10.0f %8.2f %8.2f  %-6s %-7s %10.0f\n", row.c_str(),
+                        ours, pixman, yuv, best > 0 ? ours / best : 0.0, perRound,
+                        best > 0 ? ">=1.0x" : ">=1000", met ? "met" : "NOT met", portable);
         }
     }
     std::printf("\n%-22s %8s %8s %8s %8s | %7s %7s %7s %7s\n", "encode (Mpixel/s|RMS)", "ours",
