@@ -1,6 +1,7 @@
 // The integer forms of the unorm rescale, checked for every value: the 32-bit form for
 // channels of 1 to 16 bits either side where it exists (always up to 8 bits), the 16-bit-lane form
-// for 1 to 8 bits, against round(v * (2^m - 1) / (2^n - 1)) done with a division.
+// for 1 to 8 bits, the high-half-multiply narrowing of 8 bits, against
+// round(v * (2^m - 1) / (2^n - 1)) done with a division.
 #include <gtest/gtest.h>
 
 #include "platform/d3dx/engine/unorm.h"
@@ -50,6 +51,25 @@ TEST(Unorm, Rescale16IsExactForEveryValue) {
             }
         }
     }
+}
+
+// Every 8-bit value narrowed by the high-half multiply: the `to` bits at `pre` exactly, only junk
+// below them, and no lane overflows 16 bits.
+TEST(Unorm, Narrow16IsExactForEveryValue) {
+    for (uint32_t to = 1; to <= 8; ++to) {
+        for (uint32_t pre = 0; pre + to <= 8; ++pre) {
+            SCOPED_TRACE(testing::Message() << "8 to " << to << " bits, " << pre << " up");
+            const Narrow16 r = MakeNarrow16(to, pre);
+            ASSERT_TRUE(r.valid);
+            for (uint32_t x = 0; x < 256; ++x) {
+                ASSERT_LT(x + r.add, 1u << 16) << "x " << x;
+                const uint32_t y = (x + r.add) * r.mul >> 16;
+                ASSERT_LT(y, 1u << (to + pre)) << "x " << x;
+                ASSERT_EQ(y >> pre, Exact(x, 8, to)) << "x " << x;
+            }
+        }
+    }
+    EXPECT_FALSE(MakeNarrow16(4, 5).valid);  // no room above the junk
 }
 
 // (z * mul) >> shift, the product in 128 bits from 32-bit halves (a 32-bit build has no
