@@ -4,7 +4,6 @@
 #include "platform/d3dx/engine/packed_kernels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -113,12 +112,17 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
                l.weight[0] == kLumaWeight[0] && l.weight[1] == kLumaWeight[1] &&
                l.weight[2] == kLumaWeight[2];
     // The float above 1 / divisor by more than 2^-24 of it, the least such (the steps of floats
-    // there are at most 2^-23 of it). float * divisor is exact in double: 24 by 32 bits.
+    // there are at most 2^-23 of it). float * divisor is exact in double: 24 by 32 bits. The next
+    // float up from a positive one is its bit pattern plus one (no library call: the 32-bit
+    // build's nextafterf uses instructions beyond the Pentium).
     if (divisor < (uint64_t{1} << 32)) {
         const auto d = static_cast<double>(divisor);
-        float inverse = static_cast<float>(1.0 / d);
+        auto inverse = static_cast<float>(1.0 / d);
         while (static_cast<double>(inverse) * d <= 1.0 + 0x1p-24) {
-            inverse = std::nextafter(inverse, 1.0f);
+            uint32_t bits;
+            std::memcpy(&bits, &inverse, 4);
+            ++bits;
+            std::memcpy(&inverse, &bits, 4);
         }
         l.lumaInverse = inverse;
     }
