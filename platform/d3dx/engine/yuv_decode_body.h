@@ -123,19 +123,27 @@ inline void YuvStore16(const YuvStep16& step, __m256i alpha, uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(bg, ra));
 }
 
-// Whole steps of eight macropixels; returns the macropixels done.
+// Whole steps of eight macropixels; returns the macropixels done. Two steps a turn, so that the
+// terms carried from one turn to the next stay in the same registers.
 template <bool yFirst>
 inline size_t YuvToWordsAvx2(const uint8_t* row, size_t pairs, uint32_t alpha, uint8_t* words) {
     if (pairs < 8) return 0;
     const __m256i alphas = _mm256_set1_epi16(static_cast<int16_t>(alpha >> 24));
-    YuvStep16 next = YuvTerms16<yFirst>(row);
+    YuvStep16 a = YuvTerms16<yFirst>(row);
     size_t k = 0;
-    for (; k + 16 <= pairs; k += 8) {
-        const YuvStep16 now = next;
-        next = YuvTerms16<yFirst>(row + (k + 8) * 4);
-        YuvStore16(now, alphas, words + k * 8);
+    for (; k + 24 <= pairs; k += 16) {
+        const YuvStep16 b = YuvTerms16<yFirst>(row + (k + 8) * 4);
+        YuvStore16(a, alphas, words + k * 8);
+        a = YuvTerms16<yFirst>(row + (k + 16) * 4);
+        YuvStore16(b, alphas, words + (k + 8) * 8);
     }
-    YuvStore16(next, alphas, words + k * 8);
+    if (k + 16 <= pairs) {
+        const YuvStep16 b = YuvTerms16<yFirst>(row + (k + 8) * 4);
+        YuvStore16(a, alphas, words + k * 8);
+        a = b;
+        k += 8;
+    }
+    YuvStore16(a, alphas, words + k * 8);
     return k + 8;
 }
 #endif
