@@ -157,9 +157,10 @@ HRESULT CheckView(const SurfaceView& view, const FormatInfo* info) {
 
 // A surface into one of its own format and size, where no kernel served it, keeps every
 // pixel as it is, whatever the filter (at equal sizes each pixel samples only itself): decoding
-// and encoding again would move the most negative bump values (the signed rule gives no channel
-// below -(M - 1) from a normalised value) and encode DXT blocks and YUV pairs anew. The bits of
-// no channel are cleared, as every conversion into a bit-field format clears them.
+// and encoding again would move the negative bump values toward zero (-M - 1 and -M to
+// -(M - 1), every other one by one, as the signed rules do between two signed formats) and
+// encode DXT blocks and YUV pairs anew. The bits of no channel are cleared, as every conversion
+// into a bit-field format clears them.
 bool CopiesAsItIs(const SurfaceView& source, const SurfaceView& target) {
     return source.format == target.format && source.width == target.width &&
            source.height == target.height;

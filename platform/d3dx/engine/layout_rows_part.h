@@ -34,77 +34,205 @@ inline void LayoutField(const uint16_t (&in)[2], uint16_t (&out)[2]) {
 }
 
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
-// A vector of sixteen lanes of v whose value the compiler does not see: it keeps a multiply by it
-// one vpmullw instead of spelling it as shifts, subtractions and additions (four instructions).
-inline __m256i Opaque16(uint16_t v) {
-    __m256i m = _mm256_set1_epi16(static_cast<short>(v));
-    __asm__("" : "+x"(m));
-    return m;
+// 32-bit words whose channels are whole bytes (A8R8G8B8, X8R8G8B8) into a 16-bit layout, with no
+// shift to take a channel out nor to rescale it: each 16-bit half of a word holds one channel in
+// its low byte (taken out by a mask) and one in its high byte (all the half's bits shifted down
+// by 8, for every channel of the vector at once). Each channel is narrowed by Narrow16, an add
+// and a high-half multiply, which leaves it `pre` bits up (masked where pre is not 0). Where
+// every target channel lies in the target byte of its source half (A4R4G4B4: blue and green in
+// the low byte, red and alpha in the high), pre is its place in that byte and the two halves of
+// a word, or-ed, are the target's two bytes: vpackuswb narrows them. Otherwise pre is 0 where it
+// can be and vpmaddwd multiplies each half's channel by 2^(its place - pre) (a signed 16-bit
+// weight: at most 2^14) and adds the two halves: the target pixel in a 32-bit lane, below 2^16,
+// narrowed by vpackusdw. The lanes of each set of constants are (low half, high half) of a word;
+// a channel the target lacks has multiplier 0, so it gives 0.
+struct NarrowPlan {
+    uint16_t add[2][2] = {}, mul[2][2] = {}, mask[2][2] = {}, weight[2][2] = {};  // [byte][half]
+    uint32_t constant = 0;  // the alpha the source lacks, all ones
+    bool bytes = true;      // every target channel in the byte of its source half
+    bool masks[2] = {};     // a channel of the byte sits above junk (pre is not 0)
+    bool adds[2] = {};      // a channel of the byte has an add
+    bool valid = true;
+};
+
+template <class S, class T>
+constexpr NarrowPlan MakeNarrowPlan() {
+    NarrowPlan n;
+    if (S::kBytes != 4 || T::kBytes != 2) n.valid = false;
+    for (int c = 0; c < 4; ++c) {
+        const int sb = S::kBits[c], tb = T::kBits[c], ss = S::kShift[c], ts = T::kShift[c];
+        if (tb != 0 && sb == 8 && (ts / 8 != ss / 16 || ts % 8 + tb > 8)) n.bytes = false;
+    }
+    for (int c = 0; c < 4; ++c) {
+        const int sb = S::kBits[c], tb = T::kBits[c], ss = S::kShift[c], ts = T::kShift[c];
+        if (tb == 0) continue;
+        if (sb == 0) {
+            if (c == 3) n.constant |= ((1u << tb) - 1) << ts;
+            continue;
+        }
+        if (sb != 8 || ss % 8 != 0 || tb > 8) {
+            n.valid = false;
+            continue;
+        }
+        const int byte = ss % 16 / 8, half = ss / 16;
+        const int pre = n.bytes ? ts % 8 : std::max(0, ts - 14);
+        const Narrow16 r = MakeNarrow16(static_cast<uint32_t>(tb), static_cast<uint32_t>(pre));
+        n.valid = n.valid && r.valid;
+        n.add[byte][half] = r.add;
+        n.mul[byte][half] = r.mul;
+        n.mask[byte][half] = static_cast<uint16_t>(((1u << tb) - 1) << pre);
+        n.weight[byte][half] = static_cast<uint16_t>(1u << (ts - pre));
+        n.masks[byte] = n.masks[byte] || pre != 0;
+        n.adds[byte] = n.adds[byte] || r.add != 0;
+    }
+    return n;
 }
 
-// LayoutField for sixteen pixels at once: each half of the source (h[0] the low 16 bits of every
-// pixel, h[1] the high) and of the target (o[0], o[1]) as sixteen 16-bit lanes, the same
-// multiply, add and shift per lane.
+// Sixteen 16-bit lanes, each pair (low, high).
+inline __m256i Lanes16(const uint16_t (&v)[2]) {
+    return _mm256_set1_epi32(static_cast<int>(uint32_t{v[0]} | uint32_t{v[1]} << 16));
+}
+
+template <class S, class T>
+size_t NarrowSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t width) {
+    static constexpr NarrowPlan n = MakeNarrowPlan<S, T>();
+    static_assert(n.valid, "every channel a byte of the source, narrowed by Narrow16");
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i add0 = Lanes16(n.add[0]), mul0 = Lanes16(n.mul[0]), mask0 = Lanes16(n.mask[0]);
+    const __m256i add1 = Lanes16(n.add[1]), mul1 = Lanes16(n.mul[1]), mask1 = Lanes16(n.mask[1]);
+    const __m256i weight0 = Lanes16(n.weight[0]), weight1 = Lanes16(n.weight[1]);
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(n.constant));
+    auto eight = [&](size_t at) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at * 4));
+        __m256i q0 = _mm256_and_si256(v, low), q1 = _mm256_srli_epi16(v, 8);
+        if constexpr (n.adds[0]) q0 = _mm256_add_epi16(q0, add0);
+        if constexpr (n.adds[1]) q1 = _mm256_add_epi16(q1, add1);
+        q0 = _mm256_mulhi_epu16(q0, mul0);
+        q1 = _mm256_mulhi_epu16(q1, mul1);
+        if constexpr (n.masks[0]) q0 = _mm256_and_si256(q0, mask0);
+        if constexpr (n.masks[1]) q1 = _mm256_and_si256(q1, mask1);
+        if constexpr (n.bytes) {
+            return _mm256_or_si256(q0, q1);
+        } else {
+            return _mm256_add_epi32(_mm256_madd_epi16(q0, weight0), _mm256_madd_epi16(q1, weight1));
+        }
+    };
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i a = eight(x), b = eight(x + 8);
+        // Per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15: put back in order.
+        __m256i o = _mm256_permute4x64_epi64(
+            n.bytes ? _mm256_packus_epi16(a, b) : _mm256_packus_epi32(a, b), 0xD8);
+        if constexpr (n.constant != 0) o = _mm256_or_si256(o, constant);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2), o);
+    }
+    return x;
+}
+
+// A 16-bit layout into a 32-bit one of whole bytes (A8R8G8B8, X8R8G8B8), sixteen pixels a step;
+// the words are put in the order (pixels 0-3, 8-11 | 4-7, 12-15) first, so that interleaving
+// the low and the high 16-bit halves of the targets, lane by lane, gives pixels 0-7 and 8-15.
+// Each channel is widened by Widen16: the field moved (by one shift) to a place that has such a
+// form where its own has none, masked, an add and a high-half multiply, which leave the 8-bit
+// value at the bottom of the lane. With 4-bit channels at the places of the target's bytes
+// (A4R4G4B4: blue, green, red, alpha) the nibbles are spread into bytes instead, each x into
+// x * 17 = x | x << 4: no multiply.
+struct WidenPlan {
+    int shift[4] = {};  // left by this much, right by its negation
+    uint16_t mask[4] = {}, add[4] = {}, mul[4] = {};
+    bool masks[4] = {};
+    uint32_t keep = 0, constant = 0;  // the nibble kernel's: the target channels, an alpha made
+    bool nibbles = true;
+    bool valid = true;
+};
+
+template <class S, class T>
+constexpr WidenPlan MakeWidenPlan() {
+    WidenPlan w;
+    if (S::kBytes != 2 || T::kBytes != 4) w.valid = false;
+    for (int c = 0; c < 4; ++c) {
+        const int sb = S::kBits[c], tb = T::kBits[c], ss = S::kShift[c], ts = T::kShift[c];
+        if (tb != 0 && tb != 8) w.valid = false;
+        if (tb != 0 && ts % 8 != 0) w.valid = false;
+        if (tb == 0) continue;
+        if (sb == 0) {
+            if (c == 3) w.constant |= 0xFFu << ts;
+            continue;
+        }
+        if (sb != 4 || ss % 4 != 0 || ss / 4 != ts / 8) w.nibbles = false;
+        w.keep |= 0xFFu << ts;
+        int at = ss;
+        for (int place = 16 - sb; place >= 0 && !MakeWiden16(sb, at).valid; --place) at = place;
+        const Widen16 r = MakeWiden16(static_cast<uint32_t>(sb), static_cast<uint32_t>(at));
+        w.valid = w.valid && r.valid;
+        w.shift[c] = at - ss;
+        w.mask[c] = static_cast<uint16_t>(((1u << sb) - 1) << at);
+        // After a shift that leaves nothing else in the lane no mask is needed.
+        w.masks[c] =
+            !((at > ss && ss == 0 && at + sb == 16) || (at < ss && ss + sb == 16 && at == 0));
+        w.add[c] = r.add;
+        w.mul[c] = r.mul;
+    }
+    return w;
+}
+
 template <int C, class S, class T>
-inline void LayoutField16(const __m256i (&h)[2], __m256i (&o)[2]) {
-    constexpr int sb = S::kBits[C], tb = T::kBits[C], ss = S::kShift[C], ts = T::kShift[C];
-    if constexpr (tb != 0 && sb == 0 && C == 3) {
-        o[ts / 16] = _mm256_or_si256(
-            o[ts / 16], _mm256_set1_epi16(static_cast<short>(((1u << tb) - 1) << (ts % 16))));
-    } else if constexpr (tb != 0 && sb != 0) {
-        constexpr Rescale16 r = MakeRescale16(sb, tb);
-        __m256i v = h[ss / 16];
-        if constexpr (ss % 16 != 0) v = _mm256_srli_epi16(v, ss % 16);
-        if constexpr (ss % 16 + sb != 16) {
-            v = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>((1u << sb) - 1)));
+inline void WidenField16(__m256i v, __m256i (&o)[2]) {
+    static constexpr WidenPlan w = MakeWidenPlan<S, T>();
+    constexpr int tb = T::kBits[C], sb = S::kBits[C], ts = T::kShift[C];
+    if constexpr (tb != 0 && sb != 0) {
+        if constexpr (w.shift[C] > 0) v = _mm256_slli_epi16(v, w.shift[C]);
+        if constexpr (w.shift[C] < 0) v = _mm256_srli_epi16(v, -w.shift[C]);
+        if constexpr (w.masks[C]) {
+            v = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(w.mask[C])));
         }
-        if constexpr (sb != tb) {
-            v = _mm256_mullo_epi16(v, Opaque16(r.mul));
-            if constexpr (r.add != 0) {
-                v = _mm256_add_epi16(v, _mm256_set1_epi16(static_cast<short>(r.add)));
-            }
-            v = _mm256_srli_epi16(v, static_cast<int>(r.shift));
+        if constexpr (w.add[C] != 0) {
+            v = _mm256_add_epi16(v, _mm256_set1_epi16(static_cast<short>(w.add[C])));
         }
-        if constexpr (ts % 16 != 0) v = _mm256_slli_epi16(v, ts % 16);
+        v = _mm256_mulhi_epu16(v, _mm256_set1_epi16(static_cast<short>(w.mul[C])));
+        if constexpr (ts % 16 != 0) v = _mm256_slli_epi16(v, 8);
         o[ts / 16] = _mm256_or_si256(o[ts / 16], v);
     }
 }
 
-// Sixteen pixels a step between a 32-bit and a 16-bit layout, in 16-bit lanes; returns the
-// pixels done (the rest are LayoutRow's one by one).
 template <class S, class T>
-size_t LayoutSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t width) {
+size_t WidenSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t width) {
+    static constexpr WidenPlan w = MakeWidenPlan<S, T>();
+    static_assert(w.valid, "every channel widened into a byte by Widen16");
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(w.keep));
+    const __m256i constant = _mm256_set1_epi32(static_cast<int>(w.constant));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
     size_t x = 0;
     for (; x + 16 <= width; x += 16) {
-        __m256i h[2], o[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-        if constexpr (S::kBytes == 4) {
-            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4));
-            const __m256i v1 =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 4 + 32));
-            const __m256i low = _mm256_set1_epi32(0xFFFF);
-            // Per 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
-            h[0] = _mm256_packus_epi32(_mm256_and_si256(v0, low), _mm256_and_si256(v1, low));
-            h[1] = _mm256_packus_epi32(_mm256_srli_epi32(v0, 16), _mm256_srli_epi32(v1, 16));
+        const __m256i v = _mm256_permute4x64_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 2)), 0xD8);
+        __m256i first, second;
+        if constexpr (w.nibbles) {
+            const __m256i low = _mm256_and_si256(v, nibble);
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+            first = _mm256_unpacklo_epi8(low, high);
+            second = _mm256_unpackhi_epi8(low, high);
+            first = _mm256_or_si256(first, _mm256_slli_epi16(first, 4));
+            second = _mm256_or_si256(second, _mm256_slli_epi16(second, 4));
+            if constexpr ((w.keep | w.constant) != 0xFFFFFFFFu) {
+                first = _mm256_and_si256(first, keep);
+                second = _mm256_and_si256(second, keep);
+            }
         } else {
-            h[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x * 2));
-            h[1] = _mm256_setzero_si256();
+            __m256i o[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            WidenField16<0, S, T>(v, o);
+            WidenField16<1, S, T>(v, o);
+            WidenField16<2, S, T>(v, o);
+            WidenField16<3, S, T>(v, o);
+            first = _mm256_unpacklo_epi16(o[0], o[1]);
+            second = _mm256_unpackhi_epi16(o[0], o[1]);
         }
-        LayoutField16<0, S, T>(h, o);
-        LayoutField16<1, S, T>(h, o);
-        LayoutField16<2, S, T>(h, o);
-        LayoutField16<3, S, T>(h, o);
-        if constexpr (T::kBytes == 2) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
-                                _mm256_permute4x64_epi64(o[0], 0xD8));
-        } else {
-            // Per 128-bit lane pixels 0-3 and 8-11 (low), then 4-7 and 12-15 (high).
-            const __m256i low = _mm256_unpacklo_epi16(o[0], o[1]);
-            const __m256i high = _mm256_unpackhi_epi16(o[0], o[1]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4),
-                                _mm256_permute2x128_si256(low, high, 0x20));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4 + 32),
-                                _mm256_permute2x128_si256(low, high, 0x31));
+        if constexpr (w.constant != 0) {
+            first = _mm256_or_si256(first, constant);
+            second = _mm256_or_si256(second, constant);
         }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 4 + 32), second);
     }
     return x;
 }
@@ -116,7 +244,8 @@ void LayoutRow(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __restr
     constexpr int SB = S::kBytes, TB = T::kBytes;
     size_t first = 0;
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
-    if constexpr (SB != TB) first = LayoutSteps<S, T>(in, out, width);
+    if constexpr (SB == 4 && TB == 2) first = NarrowSteps<S, T>(in, out, width);
+    if constexpr (SB == 2 && TB == 4) first = WidenSteps<S, T>(in, out, width);
 #endif
     for (size_t x = first; x < width; ++x) {
         uint16_t h[2] = {0, 0}, o[2] = {0, 0};

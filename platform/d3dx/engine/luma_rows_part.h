@@ -65,29 +65,36 @@ void LumaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
 
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // Luminance from 32-bit pixels of byte-aligned 8-bit channels in AVX2, for the plans
-// TakesLumaLanes accepts: the weighted sum w + add as two vpmaddwd, one over the even bytes of
-// each pixel (masked), one over the odd bytes (shifted down), with a weight for each byte (0 for
-// the byte that is no colour); then the exact quotient floor((w + add) / divisor) in single
-// precision as trunc((w + add + 0.5) * (1 / divisor)). That is exact: the integer w + add + 0.5
-// is below 2^22 and so a float, the two roundings move the product by less than
-// (w + add + 0.5) / divisor * 2^-23 < 0.5 / divisor, and the product lies at least
-// 0.5 / divisor from every integer.
+// TakesLumaLanes accepts (weights s * kLumaWeight, add = divisor / 2, sums below 2^22).
+// The weighted sum w = s (2125 R + 7154 G + 721 B) is three instructions: a byte shuffle makes
+// each pixel's bytes B, G, R, G; vpmaddubsw multiplies them by 7, 118, 17, -40 and adds pairs
+// into the 16-bit 7 B + 118 G (at most 31875) and 17 R - 40 G (in [-10200, 4335]), both clear
+// of its saturation; vpmaddwd adds those times 103 s and 125 s: 721 B + (12154 - 5000) G +
+// 2125 R. Then floor((w + divisor / 2) / divisor), the nearest integer to w / divisor with
+// halves up, is the float w (exact below 2^24) times the plan's lumaInverse, converted to the
+// nearest integer: see LumaPlan::lumaInverse for why that is exact in round-to-nearest. The
+// rows check the rounding mode once and take LumaRow's integer divide in any other.
 struct LumaLanes {
     explicit LumaLanes(const LumaPlan& l) {
-        uint32_t byteWeight[4] = {0, 0, 0, 0};
-        for (int c = 0; c < 3; ++c) byteWeight[l.from[c] / 8] = static_cast<uint32_t>(l.weight[c]);
-        even = _mm256_set1_epi32(static_cast<int>(byteWeight[0] | byteWeight[2] << 16));
-        odd = _mm256_set1_epi32(static_cast<int>(byteWeight[1] | byteWeight[3] << 16));
-        bias = _mm256_set1_ps(static_cast<float>(l.add) + 0.5f);
-        inverse = _mm256_set1_ps(1.0f / static_cast<float>(l.divisor));
+        alignas(32) int8_t select[32];
+        for (int i = 0; i < 32; i += 4) {
+            const int at = i % 16;  // vpshufb picks within each 128-bit half
+            select[i] = static_cast<int8_t>(at + l.from[2] / 8);
+            select[i + 1] = static_cast<int8_t>(at + l.from[1] / 8);
+            select[i + 2] = static_cast<int8_t>(at + l.from[0] / 8);
+            select[i + 3] = static_cast<int8_t>(at + l.from[1] / 8);
+        }
+        order = _mm256_load_si256(reinterpret_cast<const __m256i*>(select));
+        bytes = _mm256_set1_epi32(static_cast<int>(7u | 118u << 8 | 17u << 16 | 0xD8u << 24));
+        const auto s = static_cast<uint32_t>(l.weight[0] / kLumaWeight[0]);
+        words = _mm256_set1_epi32(static_cast<int>(103 * s | 125 * s << 16));
+        inverse = _mm256_set1_ps(l.lumaInverse);
     }
     // Eight quotients in 32-bit lanes.
     __m256i Quotients8(__m256i v) const {
-        const __m256i w = _mm256_add_epi32(
-            _mm256_madd_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x00FF00FF)), even),
-            _mm256_madd_epi16(_mm256_srli_epi16(v, 8), odd));
-        return _mm256_cvttps_epi32(
-            _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(w), bias), inverse));
+        const __m256i pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, order), bytes);
+        const __m256i w = _mm256_madd_epi16(pairs, words);
+        return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(w), inverse));
     }
     // Sixteen quotients in 16-bit lanes (of the eight pixels of v0, then the eight of v1): per
     // 128-bit lane pixels 0-3 and 8-11, then 4-7 and 12-15.
@@ -98,11 +105,16 @@ struct LumaLanes {
         return Quotients(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)));
     }
-    __m256i even, odd;
-    __m256 bias, inverse;
+    __m256i order, bytes, words;
+    __m256 inverse;
 };
 
-// A row shorter than a vector step: the plan's divide in 32 or 64 bits, one pixel at a time.
+// Whether the vector conversions round to nearest (MXCSR rounding control 0), which the
+// quotients need.
+inline bool RoundsToNearest() { return (_mm_getcsr() & 0x6000u) == 0; }
+
+// A row shorter than a vector step, or any row while the rounding mode is not to nearest: the
+// plan's divide in 32 or 64 bits, one pixel at a time.
 template <int TB>
 void LumaTail(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
               uint32_t width) {
@@ -114,9 +126,10 @@ void LumaTail(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __rest
 }
 
 // 32 pixels a step. A row that is not a whole number of steps ends with a step that overlaps the
-// one before; a row shorter than a step is LumaRow's.
+// one before; a row shorter than a step is LumaTail's.
 void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
+    if (width < 16 || !RoundsToNearest()) return LumaTail<1>(p, in, out, width);
     const LumaLanes lanes(p.luma);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     auto step32 = [&](size_t x) {
@@ -134,11 +147,9 @@ void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
         size_t x = 0;
         for (; x + 32 <= width; x += 32) step32(x);
         if (x < width) step32(width - 32);
-    } else if (width >= 16) {
+    } else {
         step16(0);
         if (width > 16) step16(width - 16);
-    } else {
-        LumaTail<1>(p, in, out, width);
     }
 }
 
@@ -146,6 +157,7 @@ void LumaBytesRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __
 // packed alike and masked to the alpha byte, or the constant. A row ends as LumaBytesRow's do.
 void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                        uint32_t width) {
+    if (width < 16 || !RoundsToNearest()) return LumaTail<2>(p, in, out, width);
     const LumaLanes lanes(p.luma);
     const __m256i alpha = _mm256_set1_epi16(static_cast<short>(p.field[3].mask != 0 ? 0xFF00 : 0));
     const __m256i constant = _mm256_set1_epi16(static_cast<short>(p.constant));
@@ -159,12 +171,8 @@ void LumaAlphaWordsRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x * 2),
                             _mm256_permute4x64_epi64(words, 0xD8));
     };
-    if (width >= 16) {
-        size_t x = 0;
-        for (; x + 16 <= width; x += 16) step16(x);
-        if (x < width) step16(width - 16);
-    } else {
-        LumaTail<2>(p, in, out, width);
-    }
+    size_t x = 0;
+    for (; x + 16 <= width; x += 16) step16(x);
+    if (x < width) step16(width - 16);
 }
 #endif

@@ -4,6 +4,7 @@
 #include "platform/d3dx/engine/packed_kernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -111,6 +112,16 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
                target.bits == 8 && divisor == kLumaWhole && l.add == kLumaWhole / 2 &&
                l.weight[0] == kLumaWeight[0] && l.weight[1] == kLumaWeight[1] &&
                l.weight[2] == kLumaWeight[2];
+    // The float above 1 / divisor by more than 2^-24 of it, the least such (the steps of floats
+    // there are at most 2^-23 of it). float * divisor is exact in double: 24 by 32 bits.
+    if (divisor < (uint64_t{1} << 32)) {
+        const auto d = static_cast<double>(divisor);
+        float inverse = static_cast<float>(1.0 / d);
+        while (static_cast<double>(inverse) * d <= 1.0 + 0x1p-24) {
+            inverse = std::nextafter(inverse, 1.0f);
+        }
+        l.lumaInverse = inverse;
+    }
     if (l.bytes8) {
         // 256 * (0.2125, 0.7154, 0.0721), rounded so the weights sum to 256; the estimate misses
         // the quotient by less than one either way (checked over every colour by the tests).
@@ -232,11 +243,16 @@ bool TakesLumaWords(const PackedPlan& p) {
 
 namespace {
 
+// The weights s * kLumaWeight (as every 8-bit source's are) with 125 s a 16-bit multiplier,
+// halves that round up (add = divisor / 2) and sums below 2^22: see LumaLanes and lumaInverse.
 bool TakesLumaLanes(const PackedPlan& p) {
     const LumaPlan& l = p.luma;
+    const uint64_t s = l.weight[0] / kLumaWeight[0];
+    bool scaled = s != 0 && 125 * s < 32768;
+    for (int c = 0; c < 3; ++c) scaled = scaled && l.weight[c] == s * kLumaWeight[c];
     return p.hasLuma && p.sourceBytes == 4 && l.to == 0 && l.mask[0] == 255 && l.mask[1] == 255 &&
            l.mask[2] == 255 && l.from[0] % 8 == 0 && l.from[1] % 8 == 0 && l.from[2] % 8 == 0 &&
-           l.weight[0] < 32768 && l.weight[1] < 32768 && l.weight[2] < 32768 && l.divisor != 0 &&
+           scaled && l.divisor != 0 && l.divisor % 2 == 0 && l.add * 2 == l.divisor &&
            l.limit + 1 < (uint64_t{1} << 22);
 }
 

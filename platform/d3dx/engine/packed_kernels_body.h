@@ -51,11 +51,66 @@ void Store(uint8_t* p, uint32_t v) {
     }
 }
 
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+// (v & keep) | constant over the bytes of a row, 32 a vector, four vectors a step (one a step
+// leaves a row that outgrows the cache waiting on its loads); keep and constant repeated over
+// 32 bits. Aligned: out is on a 32-byte boundary. Returns the bytes done, whole vectors.
+template <bool Aligned>
+size_t MaskBytes(const uint8_t* __restrict in, uint8_t* __restrict out, size_t bytes, uint32_t keep,
+                 uint32_t constant) {
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(keep));
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(constant));
+    auto one = [&](size_t at) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+        const __m256i o = _mm256_or_si256(_mm256_and_si256(v, k), c);
+        if constexpr (Aligned) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + at), o);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at), o);
+        }
+    };
+    size_t i = 0;
+    for (; i + 128 <= bytes; i += 128) {
+        one(i);
+        one(i + 32);
+        one(i + 64);
+        one(i + 96);
+    }
+    for (; i + 32 <= bytes; i += 32) one(i);
+    return i;
+}
+#endif
+
 template <int SB, int TB>
 void MaskRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const uint32_t keep = p.keep, constant = p.constant;
     const uint32_t full = TB == 4 ? 0xFFFFFFFFu : (1u << (8 * TB)) - 1;
+#ifdef ENUMFORMATS_KERNEL_ISA_AVX2
+    // Pixels of 1, 2 or 4 bytes either side: whole pixels one by one up to a 32-byte boundary of
+    // the target, then vectors stored there (a store across two cache lines costs two, and rows
+    // 16 bytes off a boundary, as a heap block is, would split every other one; measured, that
+    // and the one-vector loop cost a tenth of the speed), then the rest one by one.
+    if constexpr (SB == TB && TB != 3) {
+        if (size_t{width} * TB >= 128) {
+            constexpr uint32_t repeat = TB == 1 ? 0x01010101u : TB == 2 ? 0x00010001u : 1u;
+            const auto off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(out) & 31);
+            const uint32_t head = off % TB == 0 ? (32 - off) % 32 / TB : 0;
+            for (uint32_t x = 0; x < head; ++x) {
+                Store<TB>(out + x * TB, (Load<SB>(in + x * SB) & keep) | constant);
+            }
+            const size_t at = size_t{head} * TB, rest = size_t{width - head} * TB;
+            const size_t done =
+                off % TB == 0
+                    ? MaskBytes<true>(in + at, out + at, rest, keep * repeat, constant * repeat)
+                    : MaskBytes<false>(in + at, out + at, rest, keep * repeat, constant * repeat);
+            const size_t skip = at + done;
+            in += skip;
+            out += skip;
+            width -= static_cast<uint32_t>(skip / TB);
+        }
+    }
+#endif
     // One operation a pixel where one does it: the bits the mask drops are all set (X8R8G8B8
     // into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
     if ((keep | constant) == full) {
@@ -194,31 +249,31 @@ void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     const size_t at = p.active[0].from / 8;
     size_t x = 0;
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
-    // 32 pixels of 32 bits a step: the byte shifted down in each 32-bit lane, then narrowed twice
-    // and the 64-bit quarters put back in order.
+    // 32 pixels of 32 bits a step: vpshufb puts the byte of each 128-bit lane's four pixels of
+    // vector k at its dword k, the four vectors or-ed and the dwords put back in order (five
+    // shuffles; shifting each vector down and narrowing twice takes eight, on the same two
+    // ports).
     if constexpr (SB == 4) {
-        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(8 * at));
-        const __m256i byte = _mm256_set1_epi32(0xFF);
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        // The top byte needs no mask once shifted down.
-        auto steps = [&](auto top) {
-            auto lane = [&](size_t i) {
-                const __m256i v = _mm256_srl_epi32(
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), shift);
-                return decltype(top)::value ? v : _mm256_and_si256(v, byte);
-            };
-            for (; x + 32 <= width; x += 32) {
-                const __m256i low = _mm256_packus_epi32(lane(x), lane(x + 8));
-                const __m256i high = _mm256_packus_epi32(lane(x + 16), lane(x + 24));
-                _mm256_storeu_si256(
-                    reinterpret_cast<__m256i*>(out + x),
-                    _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+        __m256i pick[4];
+        for (int k = 0; k < 4; ++k) {
+            alignas(32) int8_t bytes[32];
+            for (int i = 0; i < 32; ++i) {
+                const int j = i % 16;
+                bytes[i] =
+                    static_cast<int8_t>(j / 4 == k ? static_cast<int>(at) + 4 * (j % 4) : -128);
             }
+            pick[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+        }
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        auto lane = [&](size_t i, int k) {
+            return _mm256_shuffle_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), pick[k]);
         };
-        if (at == 3) {
-            steps(std::true_type{});
-        } else {
-            steps(std::false_type{});
+        for (; x + 32 <= width; x += 32) {
+            const __m256i all = _mm256_or_si256(_mm256_or_si256(lane(x, 0), lane(x + 8, 1)),
+                                                _mm256_or_si256(lane(x + 16, 2), lane(x + 24, 3)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_permutevar8x32_epi32(all, order));
         }
     }
 #endif

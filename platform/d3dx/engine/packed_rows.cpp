@@ -8,12 +8,14 @@
 //    to its bits like any channel), as Microsoft's D3DX does. du and dv are signed n-bit numbers
 //    s, stored in two's complement. A channel c in [0, 1] packs as trunc(M (2c - 1) + 0.5),
 //    truncated toward zero, M = 2^(n-1) - 1 (127 for 8 bits, 15 for 5): 0.0 gives -(M - 1),
-//    0.5 gives 0, 1.0 gives M. Unpacking maps s to (s + 2^(n-1)) / (2^n - 1), and the bump
-//    luminance into blue and alpha alike, so a bump pixel converted into its own format keeps
-//    its luminance.
+//    0.5 gives 0, 1.0 gives M. Unpacking reads s as max(s, -M) / M in [-1, 1], as a channel
+//    (max(s, -M) + M) / (2M): -M - 1 and -M read 0, 0 reads 0.5, M reads 1, as Microsoft's D3DX
+//    reads them; the bump luminance unpacks into alpha, and blue reads 1.
 #include "platform/d3dx/engine/packed_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -34,6 +36,33 @@ void Store(uint8_t* p, uint32_t v) {
     for (int i = 0; i < Bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The channel values of the signed fields of 2 to 8 bits, by offset binary u = s + 2^(n-1):
+// (max(u, 1) - 1) / (2M). Each is the smallest float not below that fraction. Its denominator
+// is even, so unlike an unsigned channel's it can lie halfway between two steps of a target
+// (15 / 30 of 5 bits into 8 is 127.5): a value never below the fraction rounds such a half up
+// whether the product is formed in single or in extended precision (x87).
+constexpr uint32_t kWidestSigned = 8;
+
+const float* SignedValues(uint32_t bits) {
+    static const auto tables = [] {
+        std::array<std::array<float, 1u << kWidestSigned>, kWidestSigned + 1> t{};
+        for (uint32_t n = 2; n <= kWidestSigned; ++n) {
+            const uint32_t half = 1u << (n - 1), twiceMax = 2 * (half - 1);
+            for (uint32_t u = 0; u < 2 * half; ++u) {
+                const uint32_t k = std::max(u, 1u) - 1;
+                // Stored, so that x87 code compares the float itself, not a wider quotient.
+                volatile float quotient = static_cast<float>(k) / static_cast<float>(twiceMax);
+                float c = quotient;
+                // Exact in double: a 24-bit significand times at most 8 bits.
+                if (static_cast<double>(c) * twiceMax < k) c = std::nextafter(c, 2.0f);
+                t[n][u] = c;
+            }
+        }
+        return t;
+    }();
+    return bits >= 2 && bits <= kWidestSigned ? tables[bits].data() : nullptr;
+}
+
 }  // namespace
 
 PackedCodec::Field PackedCodec::MakeField(Channel channel, bool isSigned) {
@@ -45,17 +74,19 @@ PackedCodec::Field PackedCodec::MakeField(Channel channel, bool isSigned) {
     f.scale = static_cast<float>(f.mask);
     f.inverse = 1.0f / f.scale;
     f.signedMax = isSigned ? static_cast<float>(f.flip - 1) : 0.0f;
+    // The format table's du and dv are 5 and 8 bits (a test holds every bump row to it).
+    if (isSigned) f.decoded = SignedValues(channel.bits);
     return f;
 }
 
-PackedCodec::PackedCodec(const FormatInfo& info) : bytes_(info.bitsPerPixel / 8) {
-    const bool bump = info.kind == FormatKind::Bump;
+PackedCodec::PackedCodec(const FormatInfo& info)
+    : bytes_(info.bitsPerPixel / 8), signed_(info.kind == FormatKind::Bump) {
+    const bool bump = signed_;
     Field r = MakeField(info.r, bump);
     Field g = MakeField(info.g, bump);
     Field b = MakeField(info.b, false);
     Field a = MakeField(info.a, false);
     if (a.mask == 0) a.bias = 1.0f;
-    if (bump && b.mask == 0) b.bias = 1.0f;
 
     switch (info.kind) {
         case FormatKind::Luminance:
@@ -63,10 +94,10 @@ PackedCodec::PackedCodec(const FormatInfo& info) : bytes_(info.bitsPerPixel / 8)
             unpack_[3] = a;
             r.source = kLuma;
             break;
-        case FormatKind::Bump:  // the bump luminance is read into blue and alpha, packed from alpha
+        case FormatKind::Bump:  // the bump luminance is read into alpha and packed from it
             unpack_[0] = r;
             unpack_[1] = g;
-            unpack_[2] = b;
+            unpack_[2].bias = 1.0f;
             unpack_[3] = b.mask != 0 ? b : a;
             r.source = 0;
             g.source = 1;
@@ -89,7 +120,7 @@ PackedCodec::PackedCodec(const FormatInfo& info) : bytes_(info.bitsPerPixel / 8)
     pack_[3] = a;
 }
 
-template <int Bytes>
+template <int Bytes, bool Signed>
 void PackedCodec::UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const {
     const Field* f = unpack_;
     for (uint32_t x = 0; x < width; ++x, row += Bytes) {
@@ -97,7 +128,11 @@ void PackedCodec::UnpackRow(const uint8_t* row, uint32_t width, Rgba* out) const
         float c[4];
         for (int i = 0; i < 4; ++i) {
             const uint32_t q = ((v >> f[i].shift) & f[i].mask) ^ f[i].flip;
-            c[i] = static_cast<float>(q) * f[i].inverse + f[i].bias;
+            if (Signed && i < 2) {  // du and dv
+                c[i] = f[i].decoded[q];
+            } else {
+                c[i] = static_cast<float>(q) * f[i].inverse + f[i].bias;
+            }
         }
         out[x] = Rgba{c[0], c[1], c[2], c[3]};
     }
@@ -173,17 +208,22 @@ void PackedCodec::PackRow(const Rgba* in, uint32_t width, uint8_t* row) const {
     }
 }
 
-void PackedCodec::Unpack(const uint8_t* row, uint32_t width, Rgba* out) const {
+template <bool Signed>
+void PackedCodec::UnpackRows(const uint8_t* row, uint32_t width, Rgba* out) const {
     switch (bytes_) {
         case 1:
-            return UnpackRow<1>(row, width, out);
+            return UnpackRow<1, Signed>(row, width, out);
         case 2:
-            return UnpackRow<2>(row, width, out);
+            return UnpackRow<2, Signed>(row, width, out);
         case 3:
-            return UnpackRow<3>(row, width, out);
+            return UnpackRow<3, Signed>(row, width, out);
         default:
-            return UnpackRow<4>(row, width, out);
+            return UnpackRow<4, Signed>(row, width, out);
     }
+}
+
+void PackedCodec::Unpack(const uint8_t* row, uint32_t width, Rgba* out) const {
+    return signed_ ? UnpackRows<true>(row, width, out) : UnpackRows<false>(row, width, out);
 }
 
 void PackedCodec::Pack(const Rgba* in, uint32_t width, uint8_t* row) const {

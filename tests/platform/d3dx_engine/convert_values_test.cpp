@@ -2,10 +2,12 @@
 // A8R8G8B8, and round trips. Expected values are worked out by hand: a channel of n bits
 // is round(v * (2^n - 1) / 255); luminance is round(255 (0.2125 R + 0.7154 G + 0.0721 B));
 // du and dv of a channel c are trunc(M (2c - 1) + 0.5) toward zero, M = 127 for 8 bits, 15 for
-// 5; bump luminance is the alpha; Y, U, V follow BT.601's matrix
+// 5, and a du or dv s reads back as max(s, -M) / M in [-1, 1], the channel (max(s, -M) + M) / 2M;
+// bump luminance is the alpha, and reads back into alpha alone; Y, U, V follow BT.601's matrix
 // (Y = 16 + 65.481 R + 128.553 G + 24.966 B, and so on, with R, G, B in [0, 1]).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -121,10 +123,16 @@ TEST(ConvertValues, EveryPackedFormatIntoA8R8G8B8) {
         {D3DX_SF_A8, 0x80, 0x80000000, "alpha only: colour reads 0"},
         {D3DX_SF_L8, 0x80, 0xFF808080, "luminance into red, green, blue"},
         {D3DX_SF_A8L8, 0x7F80, 0x7F808080, "luminance and alpha"},
-        {D3DX_SF_U8V8, 0x0000, 0xFF8080FF, "zero du/dv is mid-scale; no luminance reads 1"},
-        {D3DX_SF_U8V8, 0x7F81, 0xFF01FFFF, "du -127, dv +127"},
-        {D3DX_SF_U5V5L6, 0x8000, 0x82848482, "du, dv 0 of 5 bits; luminance 32 of 6, in b and a"},
-        {D3DX_SF_U8V8L8, 0x56B492, 0x56123456, "du, dv, luminance in b and a"},
+        {D3DX_SF_U8V8, 0x0000, 0xFF8080FF,
+         "zero du/dv is mid-scale, 127.5 rounded up; blue and "
+         "the absent luminance read 1"},
+        {D3DX_SF_U8V8, 0x7F81, 0xFF00FFFF, "du -127 reads -1, dv +127 reads +1"},
+        {D3DX_SF_U8V8, 0x8040, 0xFFC000FF,
+         "du +64 is 191.75 of 255; dv -128 reads -1 as -127 does"},
+        {D3DX_SF_U5V5L6, 0x8000, 0x828080FF, "du, dv 0 of 5 bits; luminance 32 of 6 in alpha"},
+        {D3DX_SF_U5V5L6, 0x020F, 0x00FF00FF, "du +15 reads +1, dv -16 reads -1; luminance 0"},
+        {D3DX_SF_U5V5L6, 0x0051, 0x000091FF, "du -15 reads -1; dv +2 is 144.5 of 255, rounded up"},
+        {D3DX_SF_U8V8L8, 0x56B492, 0x561133FF, "du -110, dv -76; luminance in alpha, blue 1"},
         {D3DX_SF_YUY2, 0x80EB80EB, 0xFFFFFFFF, "Y 235 is white"},
         {D3DX_SF_YUY2, 0x80108010, 0xFF000000, "Y 16 is black"},
         {D3DX_SF_YUY2, 0x807E807E, 0xFF808080, "Y 126 is 128 of 255"},
@@ -147,19 +155,20 @@ TEST(ConvertValues, EveryPackedFormatIntoA8R8G8B8) {
 }
 
 // An 8-bit channel v into a signed field of n bits, trunc(M (2 v / 255 - 1) + 0.5) toward zero
-// with M = 2^(n-1) - 1, and back to 8 bits: round((s + 2^(n-1)) * 255 / (2^n - 1)).
+// with M = 2^(n-1) - 1, and back to 8 bits: round((max(s, -M) + M) * 255 / (2M)), halves up.
 int SignedRoundTrip(int v, int bits) {
-    const int half = 1 << (bits - 1), max = half - 1, full = 2 * half - 1;
+    const int max = (1 << (bits - 1)) - 1;
     const int num = max * (2 * v - 255) * 2 + 255;  // 2 * 255 * (M (2v / 255 - 1) + 0.5)
     const int s = num / 510;                        // C++ division truncates toward zero
-    return ((s + half) * 255 * 2 + full) / (2 * full);
+    const int k = std::max(s, -max) + max;
+    return (k * 255 + max) / (2 * max);
 }
 
 // The four probe values go into every texture format and back. What comes back is the
 // value within half a step of the format's precision, with the format's own rules for
-// what it lacks: colour-only formats give alpha 255, alpha-only formats colour 0, U8V8
-// blue and alpha 255, and DXT1 either opaque or transparent black; du and dv come back as the
-// signed rule makes them.
+// what it lacks: colour-only formats give alpha 255, alpha-only formats colour 0, bump formats
+// blue 255 (U8V8 alpha 255 too), and DXT1 either opaque or transparent black; du and dv come
+// back as the signed rules make them.
 TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
     auto halfStep = [](int bits) {  // the largest error of an n-bit round trip, rounded up
         return bits == 0 || bits >= 8 ? 0 : static_cast<int>(127.5 / ((1 << bits) - 1)) + 1;
@@ -187,14 +196,15 @@ TEST(ConvertValues, ProbeValuesSurviveEveryFormat) {
                     tolerance[3] = halfStep(info.b.bits);
                     break;
                 case FormatKind::Bump:
-                    // du and dv by the signed rule and back: exact; the luminance (from alpha)
-                    // comes back in blue and alpha, U8V8's absent one as 255.
+                    // du and dv by the signed rules and back: exact; blue comes back 255 and the
+                    // luminance (from alpha) in alpha, U8V8's absent one as 255.
                     expected[1] = SignedRoundTrip(grey, info.r.bits);
                     expected[2] = SignedRoundTrip(grey, info.g.bits);
+                    expected[3] = 255;
                     if (info.b.bits == 0) {
-                        expected[3] = expected[0] = 255;
+                        expected[0] = 255;
                     } else {
-                        tolerance[3] = tolerance[0] = halfStep(info.b.bits);
+                        tolerance[0] = halfStep(info.b.bits);
                     }
                     break;
                 case FormatKind::Alpha:

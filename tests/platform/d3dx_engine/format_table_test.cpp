@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/d3dx/format_table.h"
 
@@ -153,6 +154,12 @@ TEST(FormatTable, ChannelsMatchTheMasks) {
                 EXPECT_EQ(mask(row.b), pf.dwBBitMask);
                 EXPECT_EQ(mask(row.a), pf.dwRGBAlphaBitMask);
                 EXPECT_EQ(row.bitsPerPixel, pf.dwRGBBitCount);
+                if (row.kind == FormatKind::Bump) {  // the codec reads du and dv of 2 to 8 bits
+                    for (const Channel c : {row.r, row.g}) {
+                        EXPECT_GE(c.bits, 2);
+                        EXPECT_LE(c.bits, 8);
+                    }
+                }
                 break;
             case FormatKind::Depth:
                 EXPECT_EQ(mask(row.r), pf.dwZBitMask);

@@ -1,14 +1,18 @@
 // Every value of each 8- and 16-bit colour, alpha and luminance format into the luminance and
-// bump formats, through the general path and each instruction set's kernels, against an oracle
-// written from the rules in exact integers: a source channel q of n bits is the fraction
-// q / (2^n - 1) (an absent colour 0, an absent alpha 1, a luminance source's one channel red,
-// green and blue);
+// bump formats, and every du and dv of each bump format into every bit-field format, through the
+// general path and each instruction set's kernels, against an oracle written from the rules in
+// exact integers: a source channel q of n bits is the fraction q / (2^n - 1) (an absent colour 0,
+// an absent alpha 1, a luminance source's one channel red, green and blue); a signed source
+// channel s of n bits is (max(s, -K) + K) / 2K, K = 2^(n-1) - 1, du into red and dv into green,
+// blue 1 and the bump luminance (1 where absent) into alpha;
 //  - luminance is round(M (0.2125 R + 0.7154 G + 0.0721 B)), M = 2^bits - 1;
 //  - a signed channel of m bits from c is trunc(K (2c - 1) + 0.5) toward zero, K = 2^(m-1) - 1,
 //    stored in two's complement: du from red, dv from green;
-//  - the bump luminance is the alpha, rounded to its bits; other alpha is rounded likewise.
+//  - the bump luminance is the alpha, rounded to its bits; other channels are rounded likewise,
+//    halves up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +23,7 @@
 namespace {
 
 struct Fraction {
-    int64_t num, den;  // num / den, den odd and > 0
+    int64_t num, den;  // num / den, den > 0
 };
 
 // The source pixel's r, g, b, a as fractions.
@@ -29,6 +33,19 @@ void Channels(const FormatInfo& info, uint32_t v, Fraction (&c)[4]) {
         const int64_t n = (int64_t{1} << ch.bits) - 1;
         return Fraction{(v >> ch.shift) & n, n};
     };
+    auto ofSigned = [v](Channel ch) {
+        const int64_t half = int64_t{1} << (ch.bits - 1), k = half - 1;
+        const int64_t q = (v >> ch.shift) & (2 * half - 1);
+        const int64_t s = q >= half ? q - 2 * half : q;  // two's complement
+        return Fraction{std::max(s, -k) + k, 2 * k};
+    };
+    if (info.kind == FormatKind::Bump) {
+        c[0] = ofSigned(info.r);
+        c[1] = ofSigned(info.g);
+        c[2] = Fraction{1, 1};
+        c[3] = of(info.b, 1);
+        return;
+    }
     const bool grey = info.kind == FormatKind::Luminance;
     c[0] = of(info.r, 0);
     c[1] = grey ? c[0] : of(info.g, 0);
@@ -59,16 +76,32 @@ uint32_t Luma(const Fraction (&c)[4], uint32_t bits) {
 
 uint32_t Place(uint32_t value, Channel ch) { return ch.bits == 0 ? 0 : value << ch.shift; }
 
+uint32_t Rounded(Fraction f, Channel ch) {
+    return Place(RoundTo(f, (int64_t{1} << ch.bits) - 1), ch);
+}
+
 uint32_t Expected(const FormatInfo& source, uint32_t v, const FormatInfo& target) {
     Fraction c[4];
     Channels(source, v, c);
-    if (target.kind == FormatKind::Luminance) {
-        return Place(Luma(c, target.r.bits), target.r) |
-               Place(RoundTo(c[3], (int64_t{1} << target.a.bits) - 1), target.a);
+    switch (target.kind) {
+        case FormatKind::Luminance:
+            return Place(Luma(c, target.r.bits), target.r) | Rounded(c[3], target.a);
+        case FormatKind::Bump:
+            return Place(Signed(c[0], target.r.bits), target.r) |
+                   Place(Signed(c[1], target.g.bits), target.g) | Rounded(c[3], target.b);
+        default:  // Rgb, Alpha
+            return Rounded(c[0], target.r) | Rounded(c[1], target.g) | Rounded(c[2], target.b) |
+                   Rounded(c[3], target.a);
     }
-    return Place(Signed(c[0], target.r.bits), target.r) |
-           Place(Signed(c[1], target.g.bits), target.g) |
-           Place(RoundTo(c[3], (int64_t{1} << target.b.bits) - 1), target.b);
+}
+
+// One value per pixel of the source, as many as the source has values up to 2^16; U8V8L8
+// puts its luminance beside each du and dv, a value that changes from pixel to pixel.
+uint32_t SourceValue(const FormatInfo& info, uint32_t i) {
+    if (info.kind == FormatKind::Bump && info.bitsPerPixel > 16) {
+        return i | ((i * 7 + (i >> 8) * 3) & 0xFF) << info.b.shift;
+    }
+    return i;
 }
 
 std::vector<KernelIsa> Isas() {
@@ -77,55 +110,84 @@ std::vector<KernelIsa> Isas() {
     return isas;
 }
 
+// Every value of `source` into `target` through the general path and each instruction set's
+// kernels. The general path's single-precision luminance (also where no kernel serves the pair)
+// may miss by one where the exact value is within its rounding error of a half (counted in
+// misses, not failed); nothing else may differ, and the kernels must be exact.
+void CheckEveryValue(const FormatInfo& source, const FormatInfo& target, int& misses) {
+    const uint32_t values = 1u << std::min<uint32_t>(source.bitsPerPixel, 16);
+    // 256 values a row, so the kernels' vector steps and their tails both run.
+    const uint32_t width = 256, height = values / width;
+    TestSurface from(source.format, width, height);
+    std::vector<uint32_t> want(values);
+    for (uint32_t i = 0; i < values; ++i) {
+        const uint32_t v = SourceValue(source, i);
+        from.Write(i % width, i / width, v);
+        want[i] = Expected(source, v, target);
+    }
+    const std::string pair = std::string(source.name) + " to " + target.name;
+    for (int run = 0; run <= static_cast<int>(Isas().size()); ++run) {
+        const bool reference = run == 0;
+        const KernelIsa isa = reference ? KernelIsa::Portable : Isas()[run - 1];
+        SCOPED_TRACE(pair + (reference                ? ", general path"
+                             : isa == KernelIsa::Avx2 ? ", AVX2"
+                                                      : ", portable"));
+        TestSurface to(target.format, width, height);
+        KernelRun ran;
+        ASSERT_EQ(reference ? ConvertSurfaceReference(from.view, to.view, D3DX_FT_POINT)
+                            : ConvertSurfaceWithIsa(from.view, to.view, D3DX_FT_POINT, isa, &ran),
+                  S_OK);
+        const bool general = reference || ran.kernel == nullptr;
+        const bool nearHalves = general && target.kind == FormatKind::Luminance;
+        const uint32_t luma = ((1u << target.r.bits) - 1) << target.r.shift;
+        uint32_t wrong = 0, first = 0;
+        for (uint32_t i = 0; i < values; ++i) {
+            const uint32_t got = to.Read(i % width, i / width);
+            if (got == want[i]) continue;
+            const int off = static_cast<int>((got & luma) >> target.r.shift) -
+                            static_cast<int>((want[i] & luma) >> target.r.shift);
+            if (nearHalves && (got & ~luma) == (want[i] & ~luma) && (off == 1 || off == -1)) {
+                ++misses;
+                continue;
+            }
+            if (wrong++ == 0) first = i;
+        }
+        EXPECT_EQ(wrong, 0u) << std::hex << "first at 0x" << SourceValue(source, first)
+                             << ": got 0x" << to.Read(first % width, first / width) << ", want 0x"
+                             << want[first];
+    }
+}
+
 TEST(RuleOracle, EveryValueIntoLuminanceAndBumpFormats) {
     int pairs = 0, generalMisses = 0;
     for (const FormatInfo& source : FormatTable()) {
         const bool channels = source.kind == FormatKind::Rgb || source.kind == FormatKind::Alpha ||
                               source.kind == FormatKind::Luminance;
         if (!channels || source.bitsPerPixel > 16) continue;
-        const uint32_t values = 1u << source.bitsPerPixel;
-        // 256 values a row, so the kernels' vector steps and their tails both run.
-        const uint32_t width = 256, height = values / width;
-        TestSurface from(source.format, width, height);
-        for (uint32_t v = 0; v < values; ++v) from.Write(v % width, v / width, v);
         for (const FormatInfo& target : FormatTable()) {
             if (target.kind != FormatKind::Luminance && target.kind != FormatKind::Bump) continue;
             ++pairs;
-            std::vector<uint32_t> want(values);
-            for (uint32_t v = 0; v < values; ++v) want[v] = Expected(source, v, target);
-            const std::string pair = std::string(source.name) + " to " + target.name;
-            for (int run = 0; run <= static_cast<int>(Isas().size()); ++run) {
-                const bool reference = run == 0;
-                const KernelIsa isa = reference ? KernelIsa::Portable : Isas()[run - 1];
-                SCOPED_TRACE(pair + (reference                ? ", general path"
-                                     : isa == KernelIsa::Avx2 ? ", AVX2"
-                                                              : ", portable"));
-                TestSurface to(target.format, width, height);
-                ASSERT_EQ(reference ? ConvertSurfaceReference(from.view, to.view, D3DX_FT_POINT)
-                                    : ConvertSurfaceWithIsa(from.view, to.view, D3DX_FT_POINT, isa),
-                          S_OK);
-                // The general path's single-precision luminance may miss by one where the exact
-                // value is within its rounding error of a half (counted, not failed); nothing
-                // else may differ, and the kernels must be exact.
-                const bool nearHalves = reference && target.kind == FormatKind::Luminance;
-                const uint32_t luma = ((1u << target.r.bits) - 1) << target.r.shift;
-                uint32_t wrong = 0, first = 0;
-                for (uint32_t v = 0; v < values; ++v) {
-                    const uint32_t got = to.Read(v % width, v / width);
-                    if (got == want[v]) continue;
-                    const int off = static_cast<int>((got & luma) >> target.r.shift) -
-                                    static_cast<int>((want[v] & luma) >> target.r.shift);
-                    if (nearHalves && (got & ~luma) == (want[v] & ~luma) &&
-                        (off == 1 || off == -1)) {
-                        ++generalMisses;
-                        continue;
-                    }
-                    if (wrong++ == 0) first = v;
-                }
-                EXPECT_EQ(wrong, 0u)
-                    << std::hex << "first at 0x" << first << ": got 0x"
-                    << to.Read(first % width, first / width) << ", want 0x" << want[first];
-            }
+            CheckEveryValue(source, target, generalMisses);
+        }
+    }
+    EXPECT_GT(pairs, 0);
+    std::printf("%d pairs; the general path's luminance one off at %d values\n", pairs,
+                generalMisses);
+}
+
+// A format into itself at the same size keeps its pixels as they are (a test of its own), so
+// each bump format goes into every bit-field format but its own.
+TEST(RuleOracle, EveryDuAndDvIntoEveryBitFieldFormat) {
+    int pairs = 0, generalMisses = 0;
+    for (const FormatInfo& source : FormatTable()) {
+        if (source.kind != FormatKind::Bump) continue;
+        for (const FormatInfo& target : FormatTable()) {
+            const bool bitFields =
+                target.kind == FormatKind::Rgb || target.kind == FormatKind::Alpha ||
+                target.kind == FormatKind::Luminance || target.kind == FormatKind::Bump;
+            if (!bitFields || target.format == source.format) continue;
+            ++pairs;
+            CheckEveryValue(source, target, generalMisses);
         }
     }
     EXPECT_GT(pairs, 0);

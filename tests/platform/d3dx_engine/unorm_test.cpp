@@ -1,6 +1,7 @@
 // The integer forms of the unorm rescale, checked for every value: the 32-bit form for
 // channels of 1 to 16 bits either side where it exists (always up to 8 bits), the 16-bit-lane form
-// for 1 to 8 bits, against round(v * (2^m - 1) / (2^n - 1)) done with a division.
+// for 1 to 8 bits, the high-half-multiply narrowing of 8 bits and widening into 8, against
+// round(v * (2^m - 1) / (2^n - 1)) done with a division.
 #include <gtest/gtest.h>
 
 #include "platform/d3dx/engine/unorm.h"
@@ -50,6 +51,47 @@ TEST(Unorm, Rescale16IsExactForEveryValue) {
             }
         }
     }
+}
+
+// Every 8-bit value narrowed by the high-half multiply: the `to` bits at `pre` exactly, only junk
+// below them, and no lane overflows 16 bits.
+TEST(Unorm, Narrow16IsExactForEveryValue) {
+    for (uint32_t to = 1; to <= 8; ++to) {
+        for (uint32_t pre = 0; pre + to <= 8; ++pre) {
+            SCOPED_TRACE(testing::Message() << "8 to " << to << " bits, " << pre << " up");
+            const Narrow16 r = MakeNarrow16(to, pre);
+            ASSERT_TRUE(r.valid);
+            for (uint32_t x = 0; x < 256; ++x) {
+                ASSERT_LT(x + r.add, 1u << 16) << "x " << x;
+                const uint32_t y = (x + r.add) * r.mul >> 16;
+                ASSERT_LT(y, 1u << (to + pre)) << "x " << x;
+                ASSERT_EQ(y >> pre, Exact(x, 8, to)) << "x " << x;
+            }
+        }
+    }
+    EXPECT_FALSE(MakeNarrow16(4, 5).valid);  // no room above the junk
+}
+
+// Every value of 1 to 8 bits at every place of a 16-bit lane with a high-half-multiply widening
+// to 8 bits: exact, the add below the channel, nothing over 16 bits. The places the kernels of
+// the 16-bit layouts take have one (5 and 6 bits in place at 5, 5 bits moved to 10, 1 bit at 15).
+TEST(Unorm, Widen16IsExactForEveryValue) {
+    for (uint32_t from = 1; from <= 8; ++from) {
+        for (uint32_t at = 0; at + from <= 16; ++at) {
+            SCOPED_TRACE(testing::Message() << from << " bits at " << at);
+            const Widen16 r = MakeWiden16(from, at);
+            if (!r.valid) continue;
+            ASSERT_LT(r.add, 1u << at);
+            for (uint32_t x = 0; x < (1u << from); ++x) {
+                const uint32_t v = (x << at) + r.add;
+                ASSERT_LT(v, 1u << 16) << "x " << x;
+                ASSERT_EQ(v * r.mul >> 16, Exact(x, from, 8)) << "x " << x;
+            }
+        }
+    }
+    EXPECT_TRUE(MakeWiden16(5, 5).valid && MakeWiden16(6, 5).valid && MakeWiden16(5, 10).valid &&
+                MakeWiden16(1, 15).valid && MakeWiden16(4, 12).valid);
+    EXPECT_FALSE(MakeWiden16(5, 11).valid);  // too few steps of mul at the top of the lane
 }
 
 // (z * mul) >> shift, the product in 128 bits from 32-bit halves (a 32-bit build has no
