@@ -168,23 +168,6 @@ uint8_t* RowOf(const SurfaceView& view, uint32_t y, int) {
     return static_cast<uint8_t*>(view.bits) + static_cast<ptrdiff_t>(y) * view.pitch;
 }
 
-// Rows that follow each other without a gap on both sides (each pitch the bytes of a row, the
-// source rows taken in order) are one row of all their pixels: one call of the loop, its setup
-// and its last partial vector once a surface instead of once a row.
-bool OneRow(const SurfaceView& source, const SurfaceView& target, const PackedPlan& plan,
-            const uint32_t* sourceRow) {
-    const uint64_t pixels = uint64_t{target.width} * target.height;
-    if (target.height < 2 || pixels > 0xFFFFFFFFu ||
-        source.pitch != int64_t{target.width} * plan.sourceBytes ||
-        target.pitch != int64_t{target.width} * plan.targetBytes) {
-        return false;
-    }
-    for (uint32_t y = 1; y < target.height; ++y) {
-        if (sourceRow[y] != sourceRow[0] + y) return false;
-    }
-    return true;
-}
-
 // Converts every value of a one-byte source once with `row` and looks each pixel up.
 void RunLookup(const SurfaceView& source, const SurfaceView& target, const PackedPlan& plan,
                PackedRowFn row, const uint32_t* sourceRow) {
@@ -194,11 +177,6 @@ void RunLookup(const SurfaceView& source, const SurfaceView& target, const Packe
     std::vector<uint8_t> table(size_t{values} * plan.targetBytes);
     row(plan, all.data(), table.data(), values);
     const LookupRowFn lookup = ChooseLookupRow(plan.sourceBytes, plan.targetBytes);
-    if (OneRow(source, target, plan, sourceRow)) {
-        lookup(table.data(), RowOf(source, sourceRow[0]), RowOf(target, 0, 0),
-               target.width * target.height);
-        return;
-    }
     for (uint32_t y = 0; y < target.height; ++y) {
         lookup(table.data(), RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
     }
@@ -206,10 +184,6 @@ void RunLookup(const SurfaceView& source, const SurfaceView& target, const Packe
 
 void RunPacked(const SurfaceView& source, const SurfaceView& target, const PackedPlan& plan,
                PackedRowFn row, const uint32_t* sourceRow) {
-    if (OneRow(source, target, plan, sourceRow)) {
-        row(plan, RowOf(source, sourceRow[0]), RowOf(target, 0, 0), target.width * target.height);
-        return;
-    }
     for (uint32_t y = 0; y < target.height; ++y) {
         row(plan, RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
     }

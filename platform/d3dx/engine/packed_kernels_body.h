@@ -256,13 +256,13 @@ void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     if constexpr (SB == 4) {
         __m256i pick[4];
         for (int k = 0; k < 4; ++k) {
-            alignas(32) int8_t bytes[32];
+            int8_t bytes[32];
             for (int i = 0; i < 32; ++i) {
                 const int j = i % 16;
                 bytes[i] =
                     static_cast<int8_t>(j / 4 == k ? static_cast<int>(at) + 4 * (j % 4) : -128);
             }
-            pick[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+            pick[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
         }
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         auto lane = [&](size_t i, int k) {
