@@ -249,31 +249,31 @@ void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     const size_t at = p.active[0].from / 8;
     size_t x = 0;
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
-    // 32 pixels of 32 bits a step: the byte shifted down in each 32-bit lane, then narrowed twice
-    // and the 64-bit quarters put back in order.
+    // 32 pixels of 32 bits a step: vpshufb puts the byte of each 128-bit lane's four pixels of
+    // vector k at its dword k, the four vectors or-ed and the dwords put back in order (five
+    // shuffles; shifting each vector down and narrowing twice takes eight, on the same two
+    // ports).
     if constexpr (SB == 4) {
-        const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(8 * at));
-        const __m256i byte = _mm256_set1_epi32(0xFF);
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        // The top byte needs no mask once shifted down.
-        auto steps = [&](auto top) {
-            auto lane = [&](size_t i) {
-                const __m256i v = _mm256_srl_epi32(
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), shift);
-                return decltype(top)::value ? v : _mm256_and_si256(v, byte);
-            };
-            for (; x + 32 <= width; x += 32) {
-                const __m256i low = _mm256_packus_epi32(lane(x), lane(x + 8));
-                const __m256i high = _mm256_packus_epi32(lane(x + 16), lane(x + 24));
-                _mm256_storeu_si256(
-                    reinterpret_cast<__m256i*>(out + x),
-                    _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+        __m256i pick[4];
+        for (int k = 0; k < 4; ++k) {
+            int8_t bytes[32];
+            for (int i = 0; i < 32; ++i) {
+                const int j = i % 16;
+                bytes[i] =
+                    static_cast<int8_t>(j / 4 == k ? static_cast<int>(at) + 4 * (j % 4) : -128);
             }
+            pick[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+        }
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        auto lane = [&](size_t i, int k) {
+            return _mm256_shuffle_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)), pick[k]);
         };
-        if (at == 3) {
-            steps(std::true_type{});
-        } else {
-            steps(std::false_type{});
+        for (; x + 32 <= width; x += 32) {
+            const __m256i all = _mm256_or_si256(_mm256_or_si256(lane(x, 0), lane(x + 8, 1)),
+                                                _mm256_or_si256(lane(x + 16, 2), lane(x + 24, 3)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_permutevar8x32_epi32(all, order));
         }
     }
 #endif

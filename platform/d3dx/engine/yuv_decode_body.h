@@ -48,9 +48,10 @@ inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32
 
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
 // The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
-// lanes (G's 24-bit factors by pmaddwd on (256 u, 256 v) and (u, v)), each scaled to a divisor
-// of 2^16 so that it is the upper half of its lane, and copied to both pixels; then adds, mulhi
-// and >> 5 as in YuvChannel.
+// lanes, each scaled to a divisor of 2^16 so that it is the upper half of its lane, and copied to
+// both pixels; then adds, mulhi and >> 5 as in YuvChannel. The chroma terms of the next sixteen
+// pixels are computed while the current ones are finished (YuvToWordsAvx2), so that the long
+// chains of two steps overlap.
 inline __m256i YuvMadd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
     return _mm256_madd_epi16(pairs,
                              _mm256_set1_epi32(static_cast<int32_t>(
@@ -58,47 +59,63 @@ inline __m256i YuvMadd(__m256i pairs, int16_t uFactor, int16_t vFactor) {
                                  static_cast<uint16_t>(uFactor))));
 }
 
-inline __m256i YuvChannel16(__m256i luma85, __m256i chroma) {
-    return _mm256_srai_epi16(
-        _mm256_mulhi_epi16(_mm256_adds_epi16(luma85, chroma), _mm256_set1_epi16(28729)), 5);
-}
+// Sixteen pixels: 85 Y per pixel and each chroma term in both 16-bit halves of its macropixel.
+struct YuvStep16 {
+    __m256i luma85, r, g, b;
+};
 
-// Sixteen pixels (32 bytes) into sixteen words; yFirst: YUY2 (Y0 U Y1 V), else UYVY.
+// Sixteen pixels (32 bytes); yFirst: YUY2 (Y0 U Y1 V), else UYVY.
 template <bool yFirst>
-inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
+inline YuvStep16 YuvTerms16(const uint8_t* in) {
     // 64-bit quarters in the order 0 2 1 3, so that the in-lane interleave at the end leaves
     // pixels 0-7 in the first output and 8-15 in the second.
     const __m256i w =
         _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)), 0xD8);
     const __m256i luma85 = _mm256_maddubs_epi16(w, _mm256_set1_epi16(yFirst ? 85 : 85 << 8));
+    // Per macropixel: the words U, V (0..255), and U, V as 32-bit lanes.
+    const __m256i uv =
+        yFirst ? _mm256_srli_epi16(w, 8) : _mm256_and_si256(w, _mm256_set1_epi16(255));
+    const __m256i v32 = yFirst ? _mm256_srli_epi32(w, 24) : _mm256_srli_epi32(uv, 16);
+    const __m256i u32 = _mm256_and_si256(uv, _mm256_set1_epi32(255));
+    // 256 u + 137, 256 v + 137 (u = U - 128, v = V - 128): the 137 gives G's bias below.
     const __m256i chroma =
         yFirst ? _mm256_and_si256(w, _mm256_set1_epi16(-256)) : _mm256_slli_epi16(w, 8);
-    // 256 u + 137, 256 v + 137: the 137 gives G's bias below.
     const __m256i hi = _mm256_xor_si256(chroma, _mm256_set1_epi16(-32768 | 137));
-    const __m256i lo = _mm256_srai_epi16(hi, 8);  // u, v
-    // R: 2^16 c = 7635596 v - 86737064 (4 times the form above); B: 2^16 c = 9650704 u - 86737888
-    // (16 times). v and u as 32-bit lanes: the upper byte of the lane, and pmaddwd by (1, 0).
-    const __m256i v32 = _mm256_srai_epi32(hi, 24), u32 = YuvMadd(lo, 1, 0);
+    // R: 2^16 c = 7635596 v - 86737064 (4 times the form above) = 7635596 V - 1064093352;
+    // B: 2^16 c = 9650704 u - 86737888 (16 times) = 9650704 U - 1322028000. Both lie within
+    // 32 bits for every V, U; the product 9650704 U may wrap, the sum does not.
     const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v32, _mm256_set1_epi32(7635596)),
-                                       _mm256_set1_epi32(-86737064));
+                                       _mm256_set1_epi32(-1064093352));
     const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u32, _mm256_set1_epi32(9650704)),
-                                       _mm256_set1_epi32(-86737888));
-    // G: minus the 2^21 quotient of its form above is e = floor(x' / 2^21) for
+                                       _mm256_set1_epi32(-1322028000));
+    // G: minus the 2^21 quotient of its form above is floor(x' / 2^21) for
     // x' = 1255454 u + 726953 v + 1048598 (every constant in 1048551..1048600 gives it for every
-    // u, v; 1255454 = 256 * 4904 + 30, 726953 = 256 * 2750 + 22953, 1048598 = 137 * 7654); and
-    // floor((-floor(x' / 32) - 1) / 2^16) = -e - 1, so c is the upper half of
-    // 2^16 (-1323 - 28 u - 59 v) - floor(x' / 32) - 1.
-    const __m256i e = _mm256_add_epi32(YuvMadd(hi, 4904, 2750), YuvMadd(lo, 30, 22953));
+    // u, v; 1255454 = 256 * 4904 + 30, 726953 = 256 * 2750 + 22953, 1048598 = 137 * 7654), and
+    // floor((-floor(x' / 32) - 1) / 2^16) = -floor(x' / 2^21) - 1, so c is the upper half of
+    // 2^16 (-1323 - 28 u - 59 v) - floor(x' / 32) - 1. With U, V for u, v in the fine part,
+    // e = x' + 128 * (30 + 22953) = x' + 32 * 91932, whose floor(e / 32) is 91932 more.
+    const __m256i e = _mm256_add_epi32(YuvMadd(hi, 4904, 2750), YuvMadd(uv, 30, 22953));
     const __m256i g = _mm256_sub_epi32(  // 137 (-7168 - 15104) = -3051264
         _mm256_add_epi32(YuvMadd(hi, -28 * 256, -59 * 256),
-                         _mm256_set1_epi32(-1323 * 65536 + 3051264 - 1)),
+                         _mm256_set1_epi32(-1323 * 65536 + 3051264 - 1 + 91932)),
         _mm256_srai_epi32(e, 5));
     // Each lane's upper half into both halves: the term of both pixels of the macropixel.
     const __m256i upper = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,
                                            2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15);
-    const __m256i rs = YuvChannel16(luma85, _mm256_shuffle_epi8(r, upper));
-    const __m256i gs = YuvChannel16(luma85, _mm256_shuffle_epi8(g, upper));
-    const __m256i bs = YuvChannel16(luma85, _mm256_shuffle_epi8(b, upper));
+    return {luma85, _mm256_shuffle_epi8(r, upper), _mm256_shuffle_epi8(g, upper),
+            _mm256_shuffle_epi8(b, upper)};
+}
+
+// n = 85 Y + c saturated at 32767, then mulhi and >> 5. G's n lies in -12493..31608 (c in
+// -12493..9933), so its sum needs no saturation; R's and B's reach 35148 and 39053.
+inline __m256i YuvChannel16(__m256i n) {
+    return _mm256_srai_epi16(_mm256_mulhi_epi16(n, _mm256_set1_epi16(28729)), 5);
+}
+
+inline void YuvStore16(const YuvStep16& step, __m256i alpha, uint8_t* out) {
+    const __m256i rs = YuvChannel16(_mm256_adds_epi16(step.luma85, step.r));
+    const __m256i gs = YuvChannel16(_mm256_add_epi16(step.luma85, step.g));
+    const __m256i bs = YuvChannel16(_mm256_adds_epi16(step.luma85, step.b));
     // packus clamps to 0..255; bytes B G R A per pixel.
     const __m256i br = _mm256_packus_epi16(bs, rs), ga = _mm256_packus_epi16(gs, alpha);
     const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
@@ -106,12 +123,28 @@ inline void YuvToWords16(const uint8_t* in, __m256i alpha, uint8_t* out) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(bg, ra));
 }
 
+// Whole steps of eight macropixels; returns the macropixels done. Two steps a turn, so that the
+// terms carried from one turn to the next stay in the same registers.
 template <bool yFirst>
 inline size_t YuvToWordsAvx2(const uint8_t* row, size_t pairs, uint32_t alpha, uint8_t* words) {
+    if (pairs < 8) return 0;
     const __m256i alphas = _mm256_set1_epi16(static_cast<int16_t>(alpha >> 24));
+    YuvStep16 a = YuvTerms16<yFirst>(row);
     size_t k = 0;
-    for (; k + 8 <= pairs; k += 8) YuvToWords16<yFirst>(row + k * 4, alphas, words + k * 8);
-    return k;
+    for (; k + 24 <= pairs; k += 16) {
+        const YuvStep16 b = YuvTerms16<yFirst>(row + (k + 8) * 4);
+        YuvStore16(a, alphas, words + k * 8);
+        a = YuvTerms16<yFirst>(row + (k + 16) * 4);
+        YuvStore16(b, alphas, words + (k + 8) * 8);
+    }
+    if (k + 16 <= pairs) {
+        const YuvStep16 b = YuvTerms16<yFirst>(row + (k + 8) * 4);
+        YuvStore16(a, alphas, words + k * 8);
+        a = b;
+        k += 8;
+    }
+    YuvStore16(a, alphas, words + k * 8);
+    return k + 8;
 }
 #endif
 

@@ -85,8 +85,9 @@ struct YuvEncoder8 {
         outOrder = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
     }
 
-    // Four macropixels of eight pixels, per 128-bit lane as 32-bit [Y0 Y0 Y1 Y1] and
-    // [16U+ 16U+ 16V+ 16V+] (the low four bits of the latter still to be shifted out).
+    // Four macropixels of eight pixels, per 128-bit lane as 32-bit [2Y- 2Y- 2Y- 2Y-] (Y0 Y0 Y1 Y1,
+    // before the average that makes them Y) and [16U+ 16U+ 16V+ 16V+] (the low four bits of the
+    // latter still to be shifted out).
     void Half(const uint8_t* in, __m256i& ys, __m256i& uvs) const {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i br = _mm256_and_si256(w, _mm256_set1_epi32(0x00FF00FF));
@@ -98,10 +99,12 @@ struct YuvEncoder8 {
             _mm256_madd_epi16(_mm256_shuffle_epi8(w, pairs), _mm256_set1_epi32(1000 | 1000 << 16));
         const __m256i swapped = _mm256_shuffle_epi32(n, 0xB1);                        // [n1, n0]
         const __m256i s = _mm256_sub_epi32(_mm256_sub_epi32(thousands, n), swapped);  // [sb, sr]
-        const __m256i yAdd = _mm256_set1_epi64x(kYAdd), uvAdd = _mm256_set1_epi64x(kUvAdd);
-        const __m256i y0 = _mm256_add_epi64(_mm256_mul_epi32(n, _mm256_set1_epi64x(kYMul)), yAdd);
-        const __m256i y1 =
-            _mm256_add_epi64(_mm256_mul_epi32(swapped, _mm256_set1_epi64x(kYMul)), yAdd);
+        // Y without the 64-bit add: the high half of n 2 kYMul is t = floor(n kYMul / 2^31), and
+        // Encode's pavgw(t, 32) = floor((t + 33) / 2) = floor((n kYMul / 2^31 + 1) / 2) + 16 =
+        // floor((n kYMul + kYAdd) / 2^32), Y itself (kYAdd = 2^32 16 + 2^31; t <= 439).
+        const __m256i uvAdd = _mm256_set1_epi64x(kUvAdd);
+        const __m256i y0 = _mm256_mul_epi32(n, _mm256_set1_epi64x(2 * kYMul));
+        const __m256i y1 = _mm256_mul_epi32(swapped, _mm256_set1_epi64x(2 * kYMul));
         const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)), uvAdd);
         const __m256i v = _mm256_add_epi64(
             _mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul)), uvAdd);
@@ -110,12 +113,13 @@ struct YuvEncoder8 {
     }
 
     void Encode(const uint8_t* in, uint8_t* out) const {
-        static_assert(kYShift == 32 && kUvShift == 36, "the packs take Y and 16 U, 16 V");
+        static_assert(kYShift == 32 && kUvShift == 36, "the packs take 2 Y and 16 U, 16 V");
         __m256i ys0, uvs0, ys1, uvs1;
         Half(in, ys0, uvs0);
         Half(in + 32, ys1, uvs1);
         const __m256i uvs = _mm256_srli_epi16(_mm256_packus_epi32(uvs0, uvs1), 4);
-        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(ys0, ys1), uvs);
+        const __m256i ys = _mm256_avg_epu16(_mm256_packus_epi32(ys0, ys1), _mm256_set1_epi16(32));
+        const __m256i bytes = _mm256_packus_epi16(ys, uvs);
         // Lanes hold macropixels 0 1 4 5 and 2 3 6 7.
         const __m256i words = _mm256_shuffle_epi8(bytes, outOrder);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(words, 0xD8));

@@ -40,9 +40,10 @@ TEST(YuvKernels, DecodeEveryYuvTripleExactly) {
     // One row per (U, V): macropixels carrying Y = 2k and 2k + 1 (mod 256). 263 pixels give
     // every Y, sixteen steps of sixteen pixels, three macropixels after them and an odd pixel;
     // 33 pixels end on a lone odd pixel after whole steps (and whole blocks of 16 macropixels);
-    // 13 pixels are a row shorter than a step.
+    // 49 pixels are three steps, the last one after a turn of two (the AVX2 loop takes two a
+    // turn), and an odd pixel; 13 pixels are a row shorter than a step.
     constexpr uint32_t kMacropixels = 132;
-    for (const uint32_t width : {263u, 33u, 13u}) {
+    for (const uint32_t width : {263u, 33u, 49u, 13u}) {
         for (const D3DX_SURFACEFORMAT format : {D3DX_SF_YUY2, D3DX_SF_UYVY}) {
             const FormatInfo& info = *FindFormat(format);
             for (const KernelIsa isa : Isas()) {
