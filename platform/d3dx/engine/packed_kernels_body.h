@@ -200,39 +200,45 @@ void SpreadRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __res
     for (int i = 0; i < p.activeCount; ++i) spread |= 1u << p.active[i].to;
     size_t x = 0;
 #ifdef ENUMFORMATS_KERNEL_ISA_AVX2
-    // A byte into whole bytes of 32-bit pixels (L8 into A8R8G8B8): eight pixels a step, each byte
-    // widened to a 32-bit lane, copied by vpshufb to the bytes the spread has a bit at, the
-    // constant or-ed in.
+    // A byte into whole bytes of 32-bit pixels (L8 into A8R8G8B8): eight pixels a step, their
+    // eight bytes loaded into each 64-bit quarter (a load, no shuffle), copied by vpshufb to the
+    // bytes the spread has a bit at (pixels 0-3 from bytes 0-3 in the low 128-bit half, 4-7 from
+    // bytes 4-7 in the high), the constant or-ed in. The pixels before the target's first 32-byte
+    // boundary go one by one, so no store crosses two cache lines.
     if constexpr (SB == 1 && TB == 4) {
         bool bytes = from == 0 && mask == 255 && (spread & ~0x01010101u) == 0;
         for (int k = 0; k < 4; ++k) {
             bytes = bytes && !((spread >> (8 * k) & 1) != 0 && (constant >> (8 * k) & 0xFF) != 0);
         }
-        if (bytes) {
-            // Byte k of every pixel from byte 0 of its own lane (index 4i in its 128-bit half)
-            // or zero (bit 7 set).
+        if (bytes && width >= 64) {
             uint32_t word = 0;
             for (int k = 0; k < 4; ++k)
                 word |= ((spread >> (8 * k) & 1) != 0 ? 0u : 0x80u) << (8 * k);
-            const __m256i pick = _mm256_add_epi8(
-                _mm256_set1_epi32(static_cast<int>(word)),
-                _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4,
-                                 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
+            const __m256i pick =
+                _mm256_or_si256(_mm256_set1_epi32(static_cast<int>(word)),
+                                _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4,
+                                                 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7));
             const __m256i fixed = _mm256_set1_epi32(static_cast<int>(constant));
             auto eight = [&](size_t at) {
-                const __m256i v = _mm256_cvtepu8_epi32(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at)));
+                int64_t q;
+                std::memcpy(&q, in + at, 8);
+                const __m256i v = _mm256_set1_epi64x(q);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at * 4),
                                     _mm256_or_si256(_mm256_shuffle_epi8(v, pick), fixed));
             };
-            for (; x + 16 <= width; x += 16) {
+            const auto off = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(out) & 31);
+            const size_t head = off % 4 == 0 ? (32 - off) % 32 / 4 : 0;
+            for (; x < head; ++x) {
+                Store<TB>(out + x * TB,
+                          constant | ((Load<SB>(in + x * SB) >> from) & mask) * spread);
+            }
+            for (; x + 32 <= width; x += 32) {
                 eight(x);
                 eight(x + 8);
+                eight(x + 16);
+                eight(x + 24);
             }
-            if (x + 8 <= width) {
-                eight(x);
-                x += 8;
-            }
+            for (; x + 8 <= width; x += 8) eight(x);
         }
     }
 #endif
