@@ -219,7 +219,9 @@ size_t WidenSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_
                 second = _mm256_and_si256(second, keep);
             }
         } else {
-            __m256i o[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+            // The constant's halves go in before the halves are interleaved: one or, not two.
+            __m256i o[2] = {_mm256_set1_epi16(static_cast<short>(w.constant & 0xFFFF)),
+                            _mm256_set1_epi16(static_cast<short>(w.constant >> 16))};
             WidenField16<0, S, T>(v, o);
             WidenField16<1, S, T>(v, o);
             WidenField16<2, S, T>(v, o);
@@ -227,7 +229,7 @@ size_t WidenSteps(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_
             first = _mm256_unpacklo_epi16(o[0], o[1]);
             second = _mm256_unpackhi_epi16(o[0], o[1]);
         }
-        if constexpr (w.constant != 0) {
+        if constexpr (w.nibbles && w.constant != 0) {
             first = _mm256_or_si256(first, constant);
             second = _mm256_or_si256(second, constant);
         }
