@@ -260,16 +260,23 @@ void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     // shuffles; shifting each vector down and narrowing twice takes eight, on the same two
     // ports).
     if constexpr (SB == 4) {
-        __m256i pick[4];
-        for (int k = 0; k < 4; ++k) {
-            int8_t bytes[32];
-            for (int i = 0; i < 32; ++i) {
-                const int j = i % 16;
-                bytes[i] =
-                    static_cast<int8_t>(j / 4 == k ? static_cast<int>(at) + 4 * (j % 4) : -128);
-            }
-            pick[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
-        }
+        // Byte 4i of each lane's pixel i at dword k (the byte's offset added), -128 (zero)
+        // elsewhere; -128 plus the offset still has bit 7 set.
+        const __m256i offset = _mm256_set1_epi8(static_cast<char>(at));
+        const int8_t z = -128;
+        const __m256i pick[4] = {
+            _mm256_add_epi8(
+                offset, _mm256_setr_epi8(0, 4, 8, 12, z, z, z, z, z, z, z, z, z, z, z, z, 0, 4, 8,
+                                         12, z, z, z, z, z, z, z, z, z, z, z, z)),
+            _mm256_add_epi8(
+                offset, _mm256_setr_epi8(z, z, z, z, 0, 4, 8, 12, z, z, z, z, z, z, z, z, z, z, z,
+                                         z, 0, 4, 8, 12, z, z, z, z, z, z, z, z)),
+            _mm256_add_epi8(
+                offset, _mm256_setr_epi8(z, z, z, z, z, z, z, z, 0, 4, 8, 12, z, z, z, z, z, z, z,
+                                         z, z, z, z, z, 0, 4, 8, 12, z, z, z, z)),
+            _mm256_add_epi8(
+                offset, _mm256_setr_epi8(z, z, z, z, z, z, z, z, z, z, z, z, 0, 4, 8, 12, z, z, z,
+                                         z, z, z, z, z, z, z, z, z, 0, 4, 8, 12))};
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
         auto lane = [&](size_t i, int k) {
             return _mm256_shuffle_epi8(
