@@ -141,7 +141,8 @@ struct WidenPlan {
     int shift[4] = {};  // left by this much, right by its negation
     uint16_t mask[4] = {}, add[4] = {}, mul[4] = {};
     bool masks[4] = {};
-    uint32_t keep = 0, constant = 0;  // the nibble kernel's: the target channels, an alpha made
+    uint32_t keep = 0;      // the target's channels (the nibble kernel masks the rest away)
+    uint32_t constant = 0;  // an alpha the source lacks, all ones
     bool nibbles = true;
     bool valid = true;
 };
