@@ -113,17 +113,11 @@ LumaPlan Luma(const FormatInfo& source, Channel target) {
                l.weight[2] == kLumaWeight[2];
     // The float above 1 / divisor by more than 2^-24 of it, the least such (the steps of floats
     // there are at most 2^-23 of it). float * divisor is exact in double: 24 by 32 bits. The next
-    // float up from a positive one is its bit pattern plus one (no library call: the 32-bit
-    // build's nextafterf uses instructions beyond the Pentium).
+    // float up from a positive one is its bit pattern plus one (NextFloatUp).
     if (divisor < (uint64_t{1} << 32)) {
         const auto d = static_cast<double>(divisor);
         auto inverse = static_cast<float>(1.0 / d);
-        while (static_cast<double>(inverse) * d <= 1.0 + 0x1p-24) {
-            uint32_t bits;
-            std::memcpy(&bits, &inverse, 4);
-            ++bits;
-            std::memcpy(&inverse, &bits, 4);
-        }
+        while (static_cast<double>(inverse) * d <= 1.0 + 0x1p-24) inverse = NextFloatUp(inverse);
         l.lumaInverse = inverse;
     }
     if (l.bytes8) {

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3dx/engine/unorm.h"
+
 namespace {
 
 constexpr float kLumaR = float(kLumaWeight[0]) / kLumaWhole;
@@ -54,7 +56,7 @@ const float* SignedValues(uint32_t bits) {
                 volatile float quotient = static_cast<float>(k) / static_cast<float>(twiceMax);
                 float c = quotient;
                 // Exact in double: a 24-bit significand times at most 8 bits.
-                if (static_cast<double>(c) * twiceMax < k) c = std::nextafter(c, 2.0f);
+                if (static_cast<double>(c) * twiceMax < k) c = NextFloatUp(c);
                 t[n][u] = c;
             }
         }

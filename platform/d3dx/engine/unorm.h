@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // floor(y / d) for 0 <= y <= limit. With d = 2^pre * odd, floor(y / d) equals
 // floor(floor(y / 2^pre) / odd), and floor(z * mul / 2^shift) with mul = ceil(2^shift / odd)
@@ -182,4 +183,14 @@ constexpr Widen16 MakeWiden16(uint32_t from, uint32_t at) {
         }
     }
     return r;
+}
+
+// The next float up from a finite float of at least 0: its bit pattern plus one. No library
+// call: the 32-bit build's nextafterf uses instructions beyond the Pentium.
+inline float NextFloatUp(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    ++bits;
+    std::memcpy(&f, &bits, 4);
+    return f;
 }
