@@ -90,16 +90,8 @@ TEST(LumaKernels, ColoursAreExactInEveryRoundingMode) {
                               S_OK);
                 }
                 ASSERT_NE(ran.kernel, nullptr) << "the general path ran";
-                const int bytes = out.info.bitsPerPixel / 8;
-                uint64_t wrong = 0, first = 0;
-                for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
-                    const uint32_t v = argb.Read(i % kWidth, i / kWidth);
-                    const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-                    uint32_t want = (2125 * r + 7154 * g + 721 * b + 5000) / 10000;
-                    if (bytes == 2) want |= (v >> 24) << 8;
-                    if (out.Read(i % kWidth, i / kWidth) != want && wrong++ == 0) first = i;
-                }
-                EXPECT_EQ(wrong, 0u) << "first at RGB " << std::hex << first;
+                const LumaMismatches wrong = CountLumaMismatches(argb, out);
+                EXPECT_EQ(wrong.count, 0u) << "first at RGB " << std::hex << wrong.first;
             }
         }
     }
