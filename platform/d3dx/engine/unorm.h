@@ -107,66 +107,23 @@ constexpr Rescale16 MakeRescale16(uint32_t from, uint32_t to) {
     return r;
 }
 
-// An 8-bit channel narrowed to `to` bits by a 16-bit high-half multiply, the result `pre` bits
-// up with junk below: floor((x + add) * mul / 2^16) = round(x * (2^to - 1) / 255) * 2^pre + r,
-// 0 <= r < 2^pre, for every x of 8 bits (so a mask of the `to` bits at `pre` extracts it; with
-// pre 0 there is no junk). It is floor((x + add) * mul / 2^(16 + pre)) = the exact value, since
-// floor(floor(y) / 2^pre) = floor(y / 2^pre). For each x the exact value e needs
-// e * 2^(16 + pre) <= (x + add) * mul < (e + 1) * 2^(16 + pre): an interval of mul; the search
-// takes the smallest add whose intervals over all 256 values meet, and the least mul in them.
-// Such a form exists for 1 to 8 bits with pre up to 8 - to (a test checks each for every value);
-// x + add and mul stay below 2^16, so vector units do it with an add and a vpmulhuw.
-struct Narrow16 {
+// A rescale as a 16-bit high-half multiply, found by search: floor((lane(x) + add) * mul / unit)
+// = exact(x) for every x in 0..last, with lane(x) + add and mul below 2^16 (so vector units do it
+// with an add and a vpmulhuw). For each x the exact value e needs
+// e * unit <= (lane(x) + add) * mul < (e + 1) * unit: an interval of mul; the search takes the
+// smallest add below `adds` whose intervals over all x meet, and the least mul in them.
+struct HighHalf16 {
     uint16_t add = 0, mul = 0;
     bool valid = false;
 };
 
-constexpr Narrow16 MakeNarrow16(uint32_t to, uint32_t pre) {
-    Narrow16 r;
-    if (to == 0 || to > 8 || pre + to > 8) return r;
-    const int64_t m = (int64_t{1} << to) - 1, unit = int64_t{1} << (16 + pre);
-    for (int64_t add = 0; add < 256; ++add) {
+template <class Exact, class Lane>
+constexpr HighHalf16 FindHighHalf16(int64_t last, int64_t adds, int64_t unit, Exact exact,
+                                    Lane lane) {
+    for (int64_t add = 0; add < adds; ++add) {
         int64_t low = 1, high = 65535;
-        for (int64_t x = 0; x < 256 && low <= high; ++x) {
-            const int64_t e = (2 * x * m + 255) / 510, v = x + add;
-            if (v == 0) {
-                if (e != 0) high = 0;
-                continue;
-            }
-            low = std::max(low, (e * unit + v - 1) / v);
-            high = std::min(high, ((e + 1) * unit + v - 1) / v - 1);
-        }
-        if (low <= high) {
-            r.add = static_cast<uint16_t>(add);
-            r.mul = static_cast<uint16_t>(low);
-            r.valid = true;
-            return r;
-        }
-    }
-    return r;
-}
-
-// An n-bit channel widened to 8 bits by a 16-bit high-half multiply, the channel `at` bits up
-// in its lane and the rest of the lane 0: floor((x * 2^at + add) * mul / 2^16) =
-// round(x * 255 / (2^n - 1)) for every x of n bits, with add below 2^at (so it stays below the
-// channel) and x * 2^at + add, mul below 2^16. For each x the exact value e needs
-// e * 2^16 <= (x * 2^at + add) * mul < (e + 1) * 2^16: an interval of mul; the search takes the
-// smallest add whose intervals over all 2^n values meet, and the least mul in them. Not every
-// place has a form (5 bits at the top of the lane, at 11, have none; at 10 they have): a test
-// checks every one that is valid for every value.
-struct Widen16 {
-    uint16_t add = 0, mul = 0;
-    bool valid = false;
-};
-
-constexpr Widen16 MakeWiden16(uint32_t from, uint32_t at) {
-    Widen16 r;
-    if (from == 0 || from > 8 || at + from > 16) return r;
-    const int64_t n = (int64_t{1} << from) - 1, unit = int64_t{1} << 16;
-    for (int64_t add = 0; add < (int64_t{1} << at); ++add) {
-        int64_t low = 1, high = 65535;
-        for (int64_t x = 0; x <= n && low <= high; ++x) {
-            const int64_t e = (2 * x * 255 + n) / (2 * n), v = (x << at) + add;
+        for (int64_t x = 0; x <= last && low <= high; ++x) {
+            const int64_t e = exact(x), v = lane(x) + add;
             if (v > 65535) high = 0;
             if (v == 0) {
                 if (e != 0) high = 0;
@@ -176,13 +133,42 @@ constexpr Widen16 MakeWiden16(uint32_t from, uint32_t at) {
             high = std::min(high, ((e + 1) * unit + v - 1) / v - 1);
         }
         if (low <= high) {
-            r.add = static_cast<uint16_t>(add);
-            r.mul = static_cast<uint16_t>(low);
-            r.valid = true;
-            return r;
+            return HighHalf16{static_cast<uint16_t>(add), static_cast<uint16_t>(low), true};
         }
     }
-    return r;
+    return HighHalf16{};
+}
+
+// An 8-bit channel narrowed to `to` bits by a high-half multiply, the result `pre` bits up with
+// junk below: floor((x + add) * mul / 2^16) = round(x * (2^to - 1) / 255) * 2^pre + r,
+// 0 <= r < 2^pre, for every x of 8 bits (so a mask of the `to` bits at `pre` extracts it; with
+// pre 0 there is no junk). It is floor((x + add) * mul / 2^(16 + pre)) = the exact value, since
+// floor(floor(y) / 2^pre) = floor(y / 2^pre): the search with unit 2^(16 + pre). Such a form
+// exists for 1 to 8 bits with pre up to 8 - to (a test checks each for every value).
+using Narrow16 = HighHalf16;
+
+constexpr Narrow16 MakeNarrow16(uint32_t to, uint32_t pre) {
+    if (to == 0 || to > 8 || pre + to > 8) return Narrow16{};
+    const int64_t m = (int64_t{1} << to) - 1;
+    return FindHighHalf16(
+        255, 256, int64_t{1} << (16 + pre), [m](int64_t x) { return (2 * x * m + 255) / 510; },
+        [](int64_t x) { return x; });
+}
+
+// An n-bit channel widened to 8 bits by a high-half multiply, the channel `at` bits up in its
+// lane and the rest of the lane 0: floor((x * 2^at + add) * mul / 2^16) =
+// round(x * 255 / (2^n - 1)) for every x of n bits, with add below 2^at (so it stays below the
+// channel). Not every place has a form (5 bits at the top of the lane, at 11, have none; at 10
+// they have): a test checks every one that is valid for every value.
+using Widen16 = HighHalf16;
+
+constexpr Widen16 MakeWiden16(uint32_t from, uint32_t at) {
+    if (from == 0 || from > 8 || at + from > 16) return Widen16{};
+    const int64_t n = (int64_t{1} << from) - 1;
+    return FindHighHalf16(
+        n, int64_t{1} << at, int64_t{1} << 16,
+        [n](int64_t x) { return (2 * x * 255 + n) / (2 * n); },
+        [at](int64_t x) { return x << at; });
 }
 
 // The next float up from a finite float of at least 0: its bit pattern plus one. No library
