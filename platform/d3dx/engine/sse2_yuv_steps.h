@@ -21,6 +21,11 @@ inline __m128i YuvMadd(__m128i pairs, int16_t uFactor, int16_t vFactor) {
                                      static_cast<uint16_t>(uFactor))));
 }
 
+// Each 32-bit lane's upper half into both halves: the term of both pixels of the macropixel.
+inline __m128i YuvUpper(__m128i t) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xF5), 0xF5);
+}
+
 // Eight pixels (four macropixels, 16 bytes) in 16-bit lanes, as the AVX2 steps do: 85 Y per
 // pixel; each chroma term c as 2^16 c + (0..65535) in a 32-bit lane per macropixel, with the
 // pairs hi = [256 u + 137, 256 v + 137] (u = U - 128, v = V - 128) and [U, V] against 16-bit
@@ -51,12 +56,10 @@ inline void YuvToWords8(const uint8_t* in, __m128i alphas, uint8_t* out) {
         _mm_sub_epi32(_mm_add_epi32(YuvMadd(hi, -28 * 256, -59 * 256),
                                     _mm_set1_epi32(-1323 * 65536 + 3051264 - 1 + 91932)),
                       _mm_srai_epi32(e, 5));
-    // Each lane's upper half into both halves: the term of both pixels of the macropixel.
-    auto upper = [](__m128i t) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xF5), 0xF5); };
     const __m128i m = _mm_set1_epi16(28729);
-    const __m128i rs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, upper(r)), m), 5);
-    const __m128i gs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_add_epi16(luma85, upper(g)), m), 5);
-    const __m128i bs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, upper(b)), m), 5);
+    const __m128i rs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, YuvUpper(r)), m), 5);
+    const __m128i gs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_add_epi16(luma85, YuvUpper(g)), m), 5);
+    const __m128i bs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, YuvUpper(b)), m), 5);
     // packus clamps to 0..255; bytes B G R A per pixel.
     const __m128i br = _mm_packus_epi16(bs, rs), ga = _mm_packus_epi16(gs, alphas);
     const __m128i bg = _mm_unpacklo_epi8(br, ga), ra = _mm_unpackhi_epi8(br, ga);
