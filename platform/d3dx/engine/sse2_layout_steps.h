@@ -121,29 +121,45 @@ inline void WidenField16(__m128i v, __m128i (&o)[2]) {
     }
 }
 
+// The 16-bit mask of the nibbles that feed target bytes `first` and `first` + 2 (of the bytes
+// set in `bytes`, a 32-bit word of whole bytes), at bits 0 and 8 of a lane.
+constexpr uint16_t NibblePairMask(uint32_t bytes, int first) {
+    return static_cast<uint16_t>(((bytes >> 8 * first & 0xFFu) != 0 ? 0x000Fu : 0u) |
+                                 ((bytes >> 8 * (first + 2) & 0xFFu) != 0 ? 0x0F00u : 0u));
+}
+
 // The widening of layout_plans.h, eight pixels a step.
 template <class S, class T>
 size_t WidenSteps(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __restrict out,
                   uint32_t width) {
     static constexpr WidenPlan w = MakeWidenPlan<S, T>();
     static_assert(w.valid, "every channel widened into a byte by Widen16");
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(w.keep));
-    const __m128i constant = _mm_set1_epi32(static_cast<int>(w.constant));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+    // The nibble kernel: target bytes 0 and 2 from source nibbles 0 and 2 (`low`), bytes 1 and 3
+    // from nibbles 1 and 3 (`high`, the source shifted down by 4), each 16-bit lane holding two
+    // nibbles at bits 0 and 8. n * 17 < 256, so one 16-bit multiply by 17 spreads both of a lane
+    // (n into n | n << 4, round(n * 255 / 15)) with no carry between them. A nibble the target
+    // lacks is masked away; an alpha the source lacks is the nibble 15 put in before the multiply.
+    static constexpr uint16_t lowMask = NibblePairMask(w.keep, 0),
+                              highMask = NibblePairMask(w.keep, 1);
+    static constexpr uint16_t highFill = NibblePairMask(w.constant, 1);
+    static_assert(!w.nibbles || NibblePairMask(w.constant, 0) == 0, "no constant in bytes 0, 2");
+    const __m128i low16 = _mm_set1_epi16(static_cast<short>(lowMask));
+    const __m128i high16 = _mm_set1_epi16(static_cast<short>(highMask));
+    const __m128i fill = _mm_set1_epi16(static_cast<short>(highFill));
+    // Kept opaque: the compiler would make the multiply a shift and an add (two ops on the
+    // shift ports, where the multiply takes one on the otherwise idle multiply ports).
+    __m128i seventeen = _mm_set1_epi16(17);
+    __asm__("" : "+x"(seventeen));
     auto step = [&](size_t x) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 2));
         __m128i first, second;
         if constexpr (w.nibbles) {
-            const __m128i low = _mm_and_si128(v, nibble);
-            const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+            const __m128i low = _mm_mullo_epi16(_mm_and_si128(v, low16), seventeen);
+            __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), high16);
+            if constexpr (highFill != 0) high = _mm_or_si128(high, fill);
+            high = _mm_mullo_epi16(high, seventeen);
             first = _mm_unpacklo_epi8(low, high);
             second = _mm_unpackhi_epi8(low, high);
-            first = _mm_or_si128(first, _mm_slli_epi16(first, 4));
-            second = _mm_or_si128(second, _mm_slli_epi16(second, 4));
-            if constexpr ((w.keep | w.constant) != 0xFFFFFFFFu) {
-                first = _mm_and_si128(first, keep);
-                second = _mm_and_si128(second, keep);
-            }
         } else {
             // The constant's halves go in before the halves are interleaved: one or, not two.
             __m128i o[2] = {_mm_set1_epi16(static_cast<short>(w.constant & 0xFFFF)),
@@ -154,10 +170,6 @@ size_t WidenSteps(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __re
             WidenField16<3, S, T>(v, o);
             first = _mm_unpacklo_epi16(o[0], o[1]);
             second = _mm_unpackhi_epi16(o[0], o[1]);
-        }
-        if constexpr (w.nibbles && w.constant != 0) {
-            first = _mm_or_si128(first, constant);
-            second = _mm_or_si128(second, constant);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), first);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 16), second);

@@ -107,6 +107,19 @@ uint64_t WideMultiplyShift(uint64_t z, uint64_t mul, unsigned shift) {
     return high >> (shift - 64);
 }
 
+// The SSE2 nibble widening multiplies a 16-bit lane holding two nibbles (bits 0-3 and 8-11) by 17:
+// for every lane of two nibbles the low 16 bits of the product are both nibbles widened,
+// round(n * 255 / 15), in their bytes (no carry from the low byte into the high).
+TEST(Unorm, NibblePairTimes17WidensBothNibbles) {
+    for (uint32_t high = 0; high < 16; ++high) {
+        for (uint32_t low = 0; low < 16; ++low) {
+            const uint32_t lane = (high << 8 | low) * 17 & 0xFFFF;
+            ASSERT_EQ(lane & 0xFF, Exact(low, 4, 8)) << "low " << low;
+            ASSERT_EQ(lane >> 8, Exact(high, 4, 8)) << "high " << high;
+        }
+    }
+}
+
 // floor(y / d) for every y up to the limit, for the divisors the luminance plans use
 // (1000 times the channels' common denominator, reduced) and a few more.
 TEST(Unorm, DividerIsExactUpToItsLimit) {
