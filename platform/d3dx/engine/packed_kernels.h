@@ -44,9 +44,9 @@ struct LumaPlan {
     uint16_t estimateAdd = 0;
     bool bytes8 = false;
     // 1 / divisor (1 + e) as a float, 2^-24 < e <= 3 * 2^-24, for the vector quotients of an even
-    // divisor with add = divisor / 2: below 2^22, w * lumaInverse rounded to nearest twice is
-    // floor((w + add) / divisor) (the proof: docs/engine.md). 0 where the divisor has more than
-    // 32 bits.
+    // divisor with add = divisor / 2: below 2^22, w * lumaInverse rounded to nearest twice (AVX2),
+    // or once, fused (AVX-512), is floor((w + add) / divisor) (the proofs: docs/engine.md). 0
+    // where the divisor has more than 32 bits.
     float lumaInverse = 0;
 };
 

@@ -1,6 +1,6 @@
-// The luminance kernels' single-precision divide: the quotient of every weighted sum each plan
-// can meet, and every colour converted while the rounding mode is not to nearest (where the
-// vector loops must not use it).
+// The luminance kernels' single-precision divides (rounded twice at AVX2, fused at AVX-512): the
+// quotient of every weighted sum each plan can meet, and every colour converted while the
+// rounding mode is not to nearest (where the vector loops must not use it).
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -16,9 +16,29 @@
 
 namespace {
 
-// For every plan the AVX2 luminance loops take, every weighted sum w up to the plan's limit:
-// w as a float times lumaInverse, rounded to a float, then to the nearest integer (halves to
-// even, as the vector conversion does), is floor((w + add) / divisor).
+// The nearest integer to the exact product w * f of a positive float f (halves to even), in
+// integers: what the AVX-512 steps' fused multiply-add w * f + 2^23 keeps, rounded once to a
+// float whose spacing there is one.
+uint64_t NearestToExactProduct(uint64_t w, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    const uint64_t product = w * ((bits & 0x7FFFFFu) | 0x800000u);  // w * f * 2^shift
+    const int shift = 150 - static_cast<int>(bits >> 23);
+    if (shift <= 0 || shift >= 64 || product >= (uint64_t{1} << 63)) {
+        ADD_FAILURE() << "product out of the range this check handles";
+        return 0;
+    }
+    uint64_t q = product >> shift;
+    const uint64_t rest = product & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && q % 2 == 1)) ++q;
+    return q;
+}
+
+// For every plan the AVX2 and AVX-512 luminance loops take, every weighted sum w up to the plan's
+// limit, floor((w + add) / divisor) is both w as a float times lumaInverse, rounded to a float,
+// then to the nearest integer (halves to even, as the AVX2 conversion does), and the nearest
+// integer to the exact product w * lumaInverse (the AVX-512 fused multiply-add), which stays
+// below 2^23.
 TEST(LumaKernels, SinglePrecisionQuotientsAreExactOverEverySum) {
     int plans = 0;
     for (const FormatInfo& source : FormatTable()) {
@@ -30,15 +50,21 @@ TEST(LumaKernels, SinglePrecisionQuotientsAreExactOverEverySum) {
             SCOPED_TRACE(std::string(source.name) + " to " + target.name);
             const LumaPlan& l = plan.luma;
             ASSERT_GT(l.lumaInverse, 0.0f);
-            uint64_t wrong = 0, first = 0;
+            uint64_t wrong = 0, first = 0, fusedWrong = 0, fusedFirst = 0;
             for (uint64_t w = 0; w + l.add <= l.limit; ++w) {
+                const uint64_t exact = (w + l.add) / l.divisor;
                 // A volatile float is rounded to single precision also where the product is
                 // evaluated in extended precision (x87).
                 volatile float product = static_cast<float>(w) * l.lumaInverse;
                 const auto q = static_cast<uint64_t>(std::nearbyint(product));
-                if (q != (w + l.add) / l.divisor && wrong++ == 0) first = w;
+                if (q != exact && wrong++ == 0) first = w;
+                const uint64_t fused = NearestToExactProduct(w, l.lumaInverse);
+                if ((fused != exact || fused >= (uint64_t{1} << 23)) && fusedWrong++ == 0) {
+                    fusedFirst = w;
+                }
             }
             EXPECT_EQ(wrong, 0u) << "first at weighted sum " << first;
+            EXPECT_EQ(fusedWrong, 0u) << "fused: first at weighted sum " << fusedFirst;
         }
     }
     EXPECT_GT(plans, 0) << "no plan takes the AVX2 luminance loops";
