@@ -108,11 +108,14 @@ inline size_t SpreadBytesSteps(const PackedPlan& p, const uint8_t* __restrict in
 // One whole byte of 32-bit pixels into a one-byte target, 32 pixels a step: vpshufb puts the
 // byte of each 128-bit lane's four pixels of vector k at its dword k, the four vectors or-ed and
 // the dwords put back in order (five shuffles; shifting each vector down and narrowing twice
-// takes eight, on the same two ports).
+// takes eight, on the same two ports). The first step is stored where the row starts, the rest
+// from the target's next 32-byte boundary on (the first again in part), so that no store but
+// the first crosses two cache lines (a row 16 bytes off a boundary, as a heap block is, would
+// split every other one).
 inline size_t ByteSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
                         uint32_t width) {
+    if (width < 64) return 0;
     const size_t at = p.active[0].from / 8;
-    size_t x = 0;
     // Byte 4i of each lane's pixel i at dword k (the byte's offset added), -128 (zero)
     // elsewhere; -128 plus the offset still has bit 7 set.
     const __m256i offset = _mm256_set1_epi8(static_cast<char>(at));
@@ -131,12 +134,15 @@ inline size_t ByteSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8
         return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4)),
                                    pick[k]);
     };
-    for (; x + 32 <= width; x += 32) {
+    auto step = [&](size_t x) {
         const __m256i all = _mm256_or_si256(_mm256_or_si256(lane(x, 0), lane(x + 8, 1)),
                                             _mm256_or_si256(lane(x + 16, 2), lane(x + 24, 3)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
                             _mm256_permutevar8x32_epi32(all, order));
-    }
+    };
+    step(0);
+    size_t x = (32 - (reinterpret_cast<uintptr_t>(out) & 31)) % 32;
+    for (; x + 32 <= width; x += 32) step(x);
     return x;
 }
 

@@ -1,7 +1,8 @@
 // The AVX-512 level: only what it closes that AVX2 cannot (ARGB into L8, sixteen quotients a
-// vector; YUY2 and UYVY both ways, sixteen macropixels a step), and its entry table. Everything
-// else the AVX2 level and those below do.
+// vector; a byte out of 32-bit pixels, 64 a step; YUY2 and UYVY both ways, sixteen macropixels a
+// step), and its entry table. Everything else the AVX2 level and those below do.
 #include "platform/d3dx/engine/avx512_luma_steps.h"
+#include "platform/d3dx/engine/avx512_packed_steps.h"
 #include "platform/d3dx/engine/avx512_yuv_steps.h"
 #include "platform/d3dx/engine/kernel_levels.h"
 
@@ -12,11 +13,12 @@ PackedStepsFn Avx512Packed(PackedKernel kernel, const PackedPlan& p) {
         case PackedKernel::LumaBytes:
             return p.sourceBytes == 4 && p.targetBytes == 1 ? kernels_avx512::LumaBytesSteps
                                                             : nullptr;
+        case PackedKernel::Byte:
+            return p.sourceBytes == 4 && p.targetBytes == 1 ? kernels_avx512::ByteSteps : nullptr;
         case PackedKernel::Mask:
         case PackedKernel::LumaAlphaWords:
         case PackedKernel::LumaWords:
         case PackedKernel::Layout:
-        case PackedKernel::Byte:
         case PackedKernel::Spread:
         case PackedKernel::Move:
         case PackedKernel::Field16:

@@ -12,36 +12,47 @@
 
 namespace kernels_portable {
 
+// Whole 32-bit words of a row through op, sixteen (64 bytes) a step: sixteen plain 32-bit
+// operations on the Pentium, four 16-byte vectors in the x86-64 build (its vectoriser makes
+// them; a step of one vector is held up by its loop's own instructions). Returns the bytes done.
+template <class Op>
+size_t MaskWords(const uint8_t* __restrict in, uint8_t* __restrict out, size_t bytes, Op op) {
+    const size_t words = bytes / 4;
+    size_t w = 0;
+    for (; w + 16 <= words; w += 16) {
+        for (size_t k = 0; k < 16; ++k) Store<4>(out + (w + k) * 4, op(Load<4>(in + (w + k) * 4)));
+    }
+    for (; w < words; ++w) Store<4>(out + w * 4, op(Load<4>(in + w * 4)));
+    return w * 4;
+}
+
+// (v & keep) | constant, with one operation a pixel where one does it: the bits the mask drops
+// are all set (X8R8G8B8 into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
 template <int SB, int TB>
 void MaskRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const uint32_t keep = p.keep, constant = p.constant;
     const uint32_t full = TB == 4 ? 0xFFFFFFFFu : (1u << (8 * TB)) - 1;
-    // Pixels of 1, 2 or 4 bytes either side: eight bytes at a time in a 64-bit word, keep and
-    // constant repeated over it, then the pixels left one by one.
+    const bool orOnly = (keep | constant) == full, andOnly = constant == 0;
+    // Pixels of 1, 2 or 4 bytes either side: whole 32-bit words, keep and constant repeated
+    // over them, then the pixels left one by one.
     if constexpr (SB == TB && TB != 3) {
-        constexpr uint64_t repeat = TB == 1   ? 0x0101010101010101u
-                                    : TB == 2 ? 0x0001000100010001u
-                                              : 0x0000000100000001u;
-        const uint64_t keep64 = keep * repeat, constant64 = constant * repeat;
-        const size_t words = size_t{width} * TB / 8;
-        for (size_t i = 0; i < words; ++i) {
-            uint64_t v;
-            std::memcpy(&v, in + 8 * i, 8);
-            v = (v & keep64) | constant64;
-            std::memcpy(out + 8 * i, &v, 8);
-        }
-        const size_t done = words * 8 / TB;
-        in += done * SB;
-        out += done * TB;
-        width -= static_cast<uint32_t>(done);
+        constexpr uint32_t repeat = TB == 1 ? 0x01010101u : TB == 2 ? 0x00010001u : 1u;
+        const uint32_t keep32 = keep * repeat, constant32 = constant * repeat;
+        const size_t bytes = size_t{width} * TB;
+        const size_t done =
+            orOnly ? MaskWords(in, out, bytes, [=](uint32_t v) { return v | constant32; })
+            : andOnly
+                ? MaskWords(in, out, bytes, [=](uint32_t v) { return v & keep32; })
+                : MaskWords(in, out, bytes, [=](uint32_t v) { return (v & keep32) | constant32; });
+        in += done;
+        out += done;
+        width -= static_cast<uint32_t>(done / TB);
     }
-    // One operation a pixel where one does it: the bits the mask drops are all set (X8R8G8B8
-    // into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
-    if ((keep | constant) == full) {
+    if (orOnly) {
         for (size_t x = 0; x < width; ++x)
             Store<TB>(out + x * TB, Load<SB>(in + x * SB) | constant);
-    } else if (constant == 0) {
+    } else if (andOnly) {
         for (size_t x = 0; x < width; ++x) Store<TB>(out + x * TB, Load<SB>(in + x * SB) & keep);
     } else {
         for (size_t x = 0; x < width; ++x)
@@ -104,6 +115,14 @@ void MoveRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restr
     auto move = [](const FieldPlan& f, In v) {
         return static_cast<Out>(static_cast<Out>((v >> f.from) & f.mask) << f.to);
     };
+    // A whole byte into a 32-bit pixel (A8 into A8R8G8B8): one shift a pixel.
+    if constexpr (SB == 1 && TB == 4 && Fields == 1) {
+        if (f0.from == 0 && f0.mask == 255) {
+            for (size_t x = 0; x < width; ++x)
+                Store<4>(out + x * 4, constant | uint32_t{in[x]} << f0.to);
+            return;
+        }
+    }
     for (size_t x = 0; x < width; ++x) {
         const auto v = static_cast<In>(Load<SB>(in + x * SB));
         Out o = constant;
@@ -129,12 +148,17 @@ void SpreadRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __res
 }
 
 // One whole byte of the source into a one-byte target (the alpha of A8R8G8B8 into A8, say):
-// a strided copy.
+// a strided copy, 64 pixels a step (the x86-64 build's vectoriser makes four steps of sixteen of
+// them; its loop of one step of sixteen ran a sixth slower or not by where it fell in the code).
 template <int SB>
 void ByteRow(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
              uint32_t width) {
     const size_t at = p.active[0].from / 8;
-    for (size_t x = 0; x < width; ++x) out[x] = in[x * SB + at];
+    size_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        for (size_t k = 0; k < 64; ++k) out[x + k] = in[(x + k) * SB + at];
+    }
+    for (; x < width; ++x) out[x] = in[x * SB + at];
 }
 
 }  // namespace kernels_portable

@@ -15,19 +15,14 @@ ENUMFORMATS_LEVEL_BEGIN_SSE2
 namespace kernels_sse2 {
 
 // (v & keep) | constant over pixels of B bytes, 64 bytes a step; keep and constant repeated over
-// 32 bits.
-template <int B>
-size_t MaskSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
-                 uint32_t width) {
-    constexpr uint32_t repeat = B == 1 ? 0x01010101u : B == 2 ? 0x00010001u : 1u;
-    const __m128i k = _mm_set1_epi32(static_cast<int>(p.keep * repeat));
-    const __m128i c = _mm_set1_epi32(static_cast<int>(p.constant * repeat));
+// 32 bits. One operation a vector where one does it: the bits the mask drops are all set
+// (X8R8G8B8 into A8R8G8B8), or none is (A8R8G8B8 into X8R8G8B8).
+template <int B, class Op>
+size_t MaskVectors(const uint8_t* __restrict in, uint8_t* __restrict out, size_t bytes, Op op) {
     auto one = [&](size_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
-                         _mm_or_si128(_mm_and_si128(v, k), c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), op(v));
     };
-    const size_t bytes = size_t{width} * B;
     size_t i = 0;
     for (; i + 64 <= bytes; i += 64) {
         one(i);
@@ -37,6 +32,24 @@ size_t MaskSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __r
     }
     for (; i + 16 <= bytes; i += 16) one(i);
     return i / B;
+}
+
+template <int B>
+size_t MaskSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8_t* __restrict out,
+                 uint32_t width) {
+    constexpr uint32_t repeat = B == 1 ? 0x01010101u : B == 2 ? 0x00010001u : 1u;
+    constexpr uint32_t full = B == 4 ? 0xFFFFFFFFu : (1u << (8 * B)) - 1;
+    const __m128i k = _mm_set1_epi32(static_cast<int>(p.keep * repeat));
+    const __m128i c = _mm_set1_epi32(static_cast<int>(p.constant * repeat));
+    const size_t bytes = size_t{width} * B;
+    if ((p.keep | p.constant) == full) {
+        return MaskVectors<B>(in, out, bytes, [&](__m128i v) { return _mm_or_si128(v, c); });
+    }
+    if (p.constant == 0) {
+        return MaskVectors<B>(in, out, bytes, [&](__m128i v) { return _mm_and_si128(v, k); });
+    }
+    return MaskVectors<B>(in, out, bytes,
+                          [&](__m128i v) { return _mm_or_si128(_mm_and_si128(v, k), c); });
 }
 
 // Sixteen pixels a step: each byte copied into all four bytes of its word by two interleaves
