@@ -2,12 +2,15 @@
 // 2^18 pixels. Pictures of more pixels than a run (a last run shorter than the others, rows
 // longer than a run, both directions) give at every level the bytes the same level gives row by
 // row (the same picture with a gap after each row; fast_paths_test holds those to the
-// reference), for a pair of each kind of loop: a packed row, a lookup table, YUV both ways.
+// reference), for a pair of each kind of loop: a packed row, a lookup table, YUV both ways. And
+// rows at every offset from a vector boundary through the steps that align their stores.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/d3dx/engine/engine_testing.h"
 #include "tests/platform/d3dx_engine/test_surface.h"
@@ -83,3 +86,43 @@ TEST(RowRuns, RunsOfRowsGiveTheBytesOfRowByRow) {
 }
 
 }  // namespace
+
+// The vector steps start at the target's vector boundaries: rows whose target starts at each
+// byte offset from a 64-byte boundary, every value of each byte, through each level's steps of
+// the byte, mask and spread rows, give the reference's bytes.
+TEST(RowRuns, EveryTargetOffsetGivesTheReferenceBytes) {
+    const std::pair<D3DX_SURFACEFORMAT, D3DX_SURFACEFORMAT> pairs[] = {
+        {D3DX_SF_A8R8G8B8, D3DX_SF_A8},       {D3DX_SF_X8R8G8B8, D3DX_SF_A8R8G8B8},
+        {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}, {D3DX_SF_A8, D3DX_SF_A8R8G8B8},
+        {D3DX_SF_L8, D3DX_SF_A8R8G8B8},
+    };
+    constexpr uint32_t kWidth = 300;  // vector steps and a tail
+    for (const auto& [from, to] : pairs) {
+        TestSurface source(from, kWidth, 1);
+        for (size_t i = 0; i < source.bytes.size(); ++i) {
+            source.bytes[i] = static_cast<uint8_t>(i / 4 * 5 + i % 4 * 67);
+        }
+        TestSurface reference(to, kWidth, 1);
+        ASSERT_EQ(ConvertSurfaceReference(source.view, reference.view, D3DX_FT_POINT), S_OK);
+        const uint32_t rowBytes = reference.pitch;
+        for (const KernelLevel level : MachineKernelLevels()) {
+            for (uint32_t offset = 0; offset < 64; ++offset) {
+                SCOPED_TRACE(std::string(source.info.name) + " to " + reference.info.name +
+                             ", offset " + std::to_string(offset) + ", " + KernelLevelName(level));
+                std::vector<uint8_t> space(rowBytes + 128, 0xCD);
+                const uintptr_t base = reinterpret_cast<uintptr_t>(space.data());
+                uint8_t* row = space.data() + (64 - base % 64) % 64 + offset;
+                const SurfaceView target{row, static_cast<int32_t>(rowBytes), kWidth, 1, to};
+                ASSERT_EQ(ConvertSurfaceAtLevel(source.view, target, D3DX_FT_POINT, level), S_OK);
+                EXPECT_EQ(std::memcmp(row, reference.bytes.data(), rowBytes), 0);
+                size_t outside = 0;
+                for (size_t i = 0; i < space.size(); ++i) {
+                    const bool inside =
+                        space.data() + i >= row && space.data() + i < row + rowBytes;
+                    outside += !inside && space[i] != 0xCD;
+                }
+                EXPECT_EQ(outside, 0u) << "bytes written outside the row";
+            }
+        }
+    }
+}
