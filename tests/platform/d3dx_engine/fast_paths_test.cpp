@@ -445,7 +445,8 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 
 // Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
 // each level's kernels: the exact round(0.2125 R + 0.7154 G + 0.0721 B), alpha kept where
-// the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
+// the target has one (all ones from X8R8G8B8). Rows of 4096 pixels take the vector steps and the
+// overlapping last one.
 TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     constexpr uint32_t kWidth = 4096, kHeight = 4096;
     TestSurface argb(D3DX_SF_A8R8G8B8, kWidth, kHeight);
@@ -456,7 +457,6 @@ TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     }
     for (const D3DX_SURFACEFORMAT source : {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}) {
         for (const D3DX_SURFACEFORMAT target : {D3DX_SF_L8, D3DX_SF_A8L8}) {
-            if (source == D3DX_SF_X8R8G8B8 && target == D3DX_SF_A8L8) continue;  // alpha all ones
             argb.view.format = source;
             for (const KernelLevel level : MachineKernelLevels()) {
                 SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +
