@@ -108,7 +108,8 @@ inline size_t WordsToYuvSteps(const FormatInfo& target, const uint8_t* __restric
 
 // The same in 16-bit lanes: 85 Y from the bytes, the chroma terms of eight macropixels in 32-bit
 // lanes, each scaled to a divisor of 2^16 so that it is the upper half of its lane, and copied to
-// both pixels; then adds, mulhi and >> 5 as in YuvChannel. The chroma terms of the next sixteen
+// both pixels; then n = 85 Y + c saturated at 32767, mulhi by 28729 and >> 5, which is
+// floor(28729 n / 2^21) (portable_yuv_rows.h). The chroma terms of the next sixteen
 // pixels are computed while the current ones are finished (YuvToWordsAvx2), so that the long
 // chains of two steps overlap.
 inline __m256i YuvMadd(__m256i pairs, int16_t uFactor, int16_t vFactor) {

@@ -3,6 +3,7 @@
 #include "platform/d3dx/engine/kernel_levels.h"
 #include "platform/d3dx/engine/sse2_layout_steps.h"
 #include "platform/d3dx/engine/sse2_packed_steps.h"
+#include "platform/d3dx/engine/sse2_yuv_steps.h"
 
 namespace {
 
@@ -36,4 +37,5 @@ PackedStepsFn Sse2Packed(PackedKernel kernel, const PackedPlan& p) {
 
 }  // namespace
 
-extern const LevelSteps kSse2Steps = {KernelLevel::Sse2, Sse2Packed, nullptr, nullptr, nullptr};
+extern const LevelSteps kSse2Steps = {KernelLevel::Sse2, Sse2Packed, nullptr,
+                                      kernels_sse2::YuvToWordsSteps, nullptr};

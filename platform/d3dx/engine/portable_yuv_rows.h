@@ -59,71 +59,106 @@ inline void WordsToYuv(const FormatInfo& target, const uint8_t* __restrict words
 //  - B: c = floor((603169 u - 5421118) / 2^12) = floor((3298578 u + 817600) / 22400) - 1360;
 //  - G: c = -1324 - 59 v - 28 u + floor((1048575 - 1255454 u - 726953 v) / 2^21)
 //         = floor((479931200 - 780337077 v - 376037892 u) / 13148800) - 1360.
-// Per pixel n = 85 Y + c lies in -20172..39016 and is saturated at 32767 (from 18688 = 73 * 256 on
-// the channel is 255); floor(n / 73) = floor(28729 n / 2^21) for 0 <= n <= 32263, below 0 the
-// product is negative too, and from 18688 on its quotient is at least 256, so clamping the
-// quotient gives the channel.
+// Per pixel n = 85 Y + c lies in -20172..39016; floor(n / 73) = floor(28729 n / 2^21) for
+// 0 <= n <= 32263, below 0 the product is negative too, and from 18688 on (73 * 256, where the
+// channel is 255) its quotient is at least 256, so clamping the quotient gives the channel.
 
 struct YuvChroma {
     int32_t r, g, b;
 };
 
-inline YuvChroma ChromaTerms(int32_t u, int32_t v) {
+constexpr YuvChroma ChromaTerms(int32_t u, int32_t v) {
     return {(1908899 * v - 21684266) >> 14,
             -1324 - 59 * v - 28 * u + ((1048575 - 1255454 * u - 726953 * v) >> 21),
             (603169 * u - 5421118) >> 12};
 }
 
-// One channel in 16-bit steps (the loops below vectorise with them): n saturated at 32767, then
-// the upper half of the product and >> 5.
-inline uint32_t YuvChannel(int16_t luma85, int16_t chroma) {
-    const int32_t sum = luma85 + chroma;
-    const int16_t n = static_cast<int16_t>(sum > 32767 ? 32767 : sum);
-    const int16_t q = static_cast<int16_t>(static_cast<int16_t>((n * 28729) >> 16) >> 5);
-    return static_cast<uint32_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
+// The decoding tables, per sample value, so that a pixel takes no multiply (the Pentium's is
+// slow) and every sum stays in 32 bits. Each term is 28729 times its value and the luma's has
+// kYuvIndexBias * 2^21 added, so that a channel is clamp[(luma[Y] + chroma) >> 21]: the sum is
+// 28729 n + 277 * 2^21, within 1389716..1701801768 for n in -20172..39016, and the index
+// floor(28729 n / 2^21) + 277 lies in 0..811. G's floor of a sum over u and v is the sum of a
+// term by U and one by V, >> 21, looked up as 28729 times itself (-120..121, plus 120).
+constexpr int32_t kYuvIndexBias = 277, kYuvFineBias = 120;
+constexpr uint32_t kYuvClampSize = 812, kYuvFineSize = 242;
+
+struct YuvBySample {
+    int32_t rb;    // 28729 c of R (by V) or of B (by U)
+    int32_t g;     // 28729 times G's linear part: by U, -1324 - 28 u; by V, -59 v
+    int32_t fine;  // G's fine sum: by U, 1048575 - 1255454 u + 120 * 2^21; by V, -726953 v
+};
+
+struct YuvDecodeTables {
+    int32_t luma[256];
+    YuvBySample byU[256], byV[256];
+    int32_t fine[kYuvFineSize];
+    uint8_t clamp[kYuvClampSize];
+
+    constexpr YuvDecodeTables() : luma(), byU(), byV(), fine(), clamp() {
+        for (int32_t x = 0; x < 256; ++x) {
+            const int32_t c = x - 128;
+            luma[x] = 28729 * 85 * x + kYuvIndexBias * (1 << 21);
+            byU[x] = {28729 * ChromaTerms(c, 0).b, 28729 * (-1324 - 28 * c),
+                      1048575 - 1255454 * c + kYuvFineBias * (1 << 21)};
+            byV[x] = {28729 * ChromaTerms(0, c).r, 28729 * (-59 * c), -726953 * c};
+        }
+        for (int32_t k = 0; k < static_cast<int32_t>(kYuvFineSize); ++k)
+            fine[k] = 28729 * (k - kYuvFineBias);
+        for (int32_t i = 0; i < static_cast<int32_t>(kYuvClampSize); ++i) {
+            const int32_t q = i - kYuvIndexBias;
+            clamp[i] = static_cast<uint8_t>(q < 0 ? 0 : (q > 255 ? 255 : q));
+        }
+    }
+};
+
+inline constexpr YuvDecodeTables kYuvDecode{};
+
+// Both pixels of the macropixel at m, its samples at the byte offsets given.
+inline void YuvMacropixel(const uint8_t* m, uint32_t y0At, uint32_t uAt, uint32_t y1At,
+                          uint32_t vAt, uint32_t alpha, uint8_t* out, bool second) {
+    const YuvDecodeTables& t = kYuvDecode;
+    const YuvBySample& bu = t.byU[m[uAt]];
+    const YuvBySample& bv = t.byV[m[vAt]];
+    const int32_t r = bv.rb, b = bu.rb;
+    const int32_t g = bu.g + bv.g + t.fine[static_cast<uint32_t>(bu.fine + bv.fine) >> 21];
+    const int32_t l0 = t.luma[m[y0At]];
+    const uint32_t p0 = alpha | uint32_t{t.clamp[static_cast<uint32_t>(l0 + r) >> 21]} << 16 |
+                        uint32_t{t.clamp[static_cast<uint32_t>(l0 + g) >> 21]} << 8 |
+                        t.clamp[static_cast<uint32_t>(l0 + b) >> 21];
+    std::memcpy(out, &p0, 4);
+    if (!second) return;
+    const int32_t l1 = t.luma[m[y1At]];
+    const uint32_t p1 = alpha | uint32_t{t.clamp[static_cast<uint32_t>(l1 + r) >> 21]} << 16 |
+                        uint32_t{t.clamp[static_cast<uint32_t>(l1 + g) >> 21]} << 8 |
+                        t.clamp[static_cast<uint32_t>(l1 + b) >> 21];
+    std::memcpy(out + 4, &p1, 4);
 }
 
-inline uint32_t YuvPixel(int16_t luma85, int16_t r, int16_t g, int16_t b, uint32_t alpha) {
-    return alpha | YuvChannel(luma85, r) << 16 | YuvChannel(luma85, g) << 8 | YuvChannel(luma85, b);
+// The whole macropixels of a row, the offsets constants in the two known byte orders.
+template <uint32_t y0At, uint32_t uAt, uint32_t y1At, uint32_t vAt>
+void YuvPairs(const uint8_t* __restrict row, size_t pairs, uint32_t alpha,
+              uint8_t* __restrict words) {
+    for (size_t k = 0; k < pairs; ++k)
+        YuvMacropixel(row + k * 4, y0At, uAt, y1At, vAt, alpha, words + k * 8, true);
 }
 
 // alpha is 0xFF000000 or 0.
 inline void YuvToWords(const FormatInfo& source, const uint8_t* __restrict row, uint32_t width,
                        uint32_t alpha, uint8_t* __restrict words) {
-    const uint32_t y0Shift = source.r.shift, uShift = source.g.shift, y1Shift = source.b.shift,
-                   vShift = source.a.shift;
-    const size_t pairs = width / 2, macropixels = (width + 1) / 2;
-    size_t k = 0;
-    // Blocks of up to 16 macropixels: the luma and chroma terms, then both pixels of each.
-    constexpr size_t kBlock = 16;
-    while (k < macropixels) {
-        const size_t count = macropixels - k < kBlock ? macropixels - k : kBlock;
-        int16_t luma0[kBlock], luma1[kBlock], r[kBlock], g[kBlock], b[kBlock];
-        for (size_t j = 0; j < count; ++j) {
-            uint32_t word;
-            std::memcpy(&word, row + (k + j) * 4, 4);
-            const YuvChroma c = ChromaTerms(static_cast<int32_t>((word >> uShift) & 255) - 128,
-                                            static_cast<int32_t>((word >> vShift) & 255) - 128);
-            luma0[j] = static_cast<int16_t>(85 * ((word >> y0Shift) & 255));
-            luma1[j] = static_cast<int16_t>(85 * ((word >> y1Shift) & 255));
-            r[j] = static_cast<int16_t>(c.r);
-            g[j] = static_cast<int16_t>(c.g);
-            b[j] = static_cast<int16_t>(c.b);
-        }
-        // An odd width's last macropixel gives one pixel; its second is padding.
-        const size_t full = k + count <= pairs ? count : count - 1;
-        for (size_t j = 0; j < full; ++j) {
-            const uint32_t p0 = YuvPixel(luma0[j], r[j], g[j], b[j], alpha);
-            const uint32_t p1 = YuvPixel(luma1[j], r[j], g[j], b[j], alpha);
-            std::memcpy(words + (k + j) * 8, &p0, 4);
-            std::memcpy(words + (k + j) * 8 + 4, &p1, 4);
-        }
-        if (full < count) {
-            const uint32_t p0 = YuvPixel(luma0[full], r[full], g[full], b[full], alpha);
-            std::memcpy(words + (k + full) * 8, &p0, 4);
-        }
-        k += count;
+    const uint32_t y0At = source.r.shift / 8, uAt = source.g.shift / 8, y1At = source.b.shift / 8,
+                   vAt = source.a.shift / 8;
+    const size_t pairs = width / 2;
+    if (y0At == 0 && uAt == 1 && y1At == 2 && vAt == 3) {
+        YuvPairs<0, 1, 2, 3>(row, pairs, alpha, words);
+    } else if (uAt == 0 && y0At == 1 && vAt == 2 && y1At == 3) {
+        YuvPairs<1, 0, 3, 2>(row, pairs, alpha, words);
+    } else {
+        for (size_t k = 0; k < pairs; ++k)
+            YuvMacropixel(row + k * 4, y0At, uAt, y1At, vAt, alpha, words + k * 8, true);
     }
+    // An odd width's last macropixel gives one pixel; its second is padding.
+    if (width % 2 != 0)
+        YuvMacropixel(row + pairs * 4, y0At, uAt, y1At, vAt, alpha, words + pairs * 8, false);
 }
 
 }  // namespace kernels_portable

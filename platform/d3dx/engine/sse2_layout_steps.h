@@ -20,6 +20,11 @@ inline __m128i Lanes16(const uint16_t (&v)[2]) {
     return _mm_set1_epi32(static_cast<int>(uint32_t{v[0]} | uint32_t{v[1]} << 16));
 }
 
+// The masks of a byte's two halves, once their lanes are packed into bytes: (low, high) pairs.
+inline __m128i Lanes8(const uint16_t (&v)[2]) {
+    return _mm_set1_epi16(static_cast<short>((v[0] & 0xFF) | (v[1] & 0xFF) << 8));
+}
+
 // 32-bit lanes below 2^16 into 16-bit lanes (SSE2 has only the signed pack of 32-bit lanes):
 // each lane less 2^15 (or already a signed word, where `biased`), packed, its top bit flipped
 // back where `flipped`, the constant or-ed in. Where the constant sets the top bit anyway, its or
@@ -51,38 +56,52 @@ size_t NarrowSteps(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __r
     const __m128i weight0 = Lanes16(n.weight[0]), weight1 = Lanes16(n.weight[1]);
     const __m128i constant = _mm_set1_epi16(static_cast<short>(n.constant));
     const __m128i byteAdds = _mm_set1_epi32(static_cast<int>(n.byteAdds));
-    auto four = [&](size_t at) {
+    // Each byte of four pixels narrowed in the 16-bit lanes of its half: q[0] the low bytes, q[1]
+    // the high ones.
+    auto four = [&](size_t at, __m128i(&q)[2]) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at * 4));
-        __m128i q0, q1;
         if constexpr (n.saturating) {
             // One add for both bytes of each half (layout_plans.h).
             const __m128i t = _mm_adds_epu8(v, byteAdds);
-            q0 = _mm_and_si128(t, low);
-            q1 = _mm_srli_epi16(t, 8);
+            q[0] = _mm_and_si128(t, low);
+            q[1] = _mm_srli_epi16(t, 8);
         } else {
-            q0 = _mm_and_si128(v, low);
-            q1 = _mm_srli_epi16(v, 8);
-            if constexpr (n.adds[0]) q0 = _mm_add_epi16(q0, add0);
-            if constexpr (n.adds[1]) q1 = _mm_add_epi16(q1, add1);
+            q[0] = _mm_and_si128(v, low);
+            q[1] = _mm_srli_epi16(v, 8);
+            if constexpr (n.adds[0]) q[0] = _mm_add_epi16(q[0], add0);
+            if constexpr (n.adds[1]) q[1] = _mm_add_epi16(q[1], add1);
         }
-        q0 = _mm_mulhi_epu16(q0, mul0);
-        q1 = _mm_mulhi_epu16(q1, mul1);
-        if constexpr (n.masks[0]) q0 = _mm_and_si128(q0, mask0);
-        if constexpr (n.masks[1]) q1 = _mm_and_si128(q1, mask1);
-        if constexpr (n.bytes) {
-            return _mm_or_si128(q0, q1);
-        } else {
-            return _mm_add_epi32(_mm_madd_epi16(q0, weight0), _mm_madd_epi16(q1, weight1));
-        }
+        q[0] = _mm_mulhi_epu16(q[0], mul0);
+        q[1] = _mm_mulhi_epu16(q[1], mul1);
     };
+    // In bytes, each byte's lanes of eight pixels packed first, then masked: one mask of eight
+    // pixels, not two of four (each lane is below 2^(bits + pre) <= 256, so the pack is exact).
+    const __m128i packedMask0 = Lanes8(n.mask[0]), packedMask1 = Lanes8(n.mask[1]);
     auto step = [&](size_t x) {
-        const __m128i a = four(x), b = four(x + 4);
+        __m128i a[2], b[2];
+        four(x, a);
+        four(x + 4, b);
         __m128i o;
         if constexpr (n.bytes) {
-            o = _mm_packus_epi16(a, b);
+            __m128i o0 = _mm_packus_epi16(a[0], b[0]), o1 = _mm_packus_epi16(a[1], b[1]);
+            if constexpr (n.masks[0]) o0 = _mm_and_si128(o0, packedMask0);
+            if constexpr (n.masks[1]) o1 = _mm_and_si128(o1, packedMask1);
+            o = _mm_or_si128(o0, o1);
             if constexpr (n.constant != 0) o = _mm_or_si128(o, constant);
         } else {
-            o = PackWords<n.biased, n.flipped, n.constant>(a, b);
+            if constexpr (n.masks[0]) {
+                a[0] = _mm_and_si128(a[0], mask0);
+                b[0] = _mm_and_si128(b[0], mask0);
+            }
+            if constexpr (n.masks[1]) {
+                a[1] = _mm_and_si128(a[1], mask1);
+                b[1] = _mm_and_si128(b[1], mask1);
+            }
+            const __m128i wa =
+                _mm_add_epi32(_mm_madd_epi16(a[0], weight0), _mm_madd_epi16(a[1], weight1));
+            const __m128i wb =
+                _mm_add_epi32(_mm_madd_epi16(b[0], weight0), _mm_madd_epi16(b[1], weight1));
+            o = PackWords<n.biased, n.flipped, n.constant>(wa, wb);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 2), o);
     };
@@ -96,6 +115,14 @@ size_t NarrowSteps(const PackedPlan&, const uint8_t* __restrict in, uint8_t* __r
     return x;
 }
 
+// Whether a field of `bits` at `shift`, which its Widen16 form takes one below the top of the
+// lane, reaches the top cleanly (from bit 0 by a shift, or already there): then pavgw does the last
+// shift and the add (AverageConstant).
+constexpr bool AverageTakesField(int bits, int shift, int move) {
+    const int top = 16 - bits;
+    return bits > 1 && shift + move == top - 1 && (shift == 0 || shift == top);
+}
+
 template <int C, class S, class T>
 inline void WidenField16(__m128i v, __m128i (&o)[2]) {
     static constexpr WidenPlan w = MakeWidenPlan<S, T>();
@@ -105,6 +132,20 @@ inline void WidenField16(__m128i v, __m128i (&o)[2]) {
         // round(x * 255 / 1) is 0 or 255 (the target's byte of them). No multiply.
         v = _mm_and_si128(_mm_srai_epi16(v, 15),
                           _mm_set1_epi16(static_cast<short>(0xFF << ts % 16)));
+        o[ts / 16] = _mm_or_si128(o[ts / 16], v);
+    } else if constexpr (tb != 0 && sb != 0 && AverageTakesField(sb, S::kShift[C], w.shift[C])) {
+        // The field put at the top of the lane with nothing below it (one shift from bit 0, or a
+        // mask where it is at the top already), then pavgw with c: (x * 2^top + c + 1) >> 1 =
+        // x * 2^(top - 1) + add, the place and the add of its Widen16 form in one instruction.
+        constexpr int top = 16 - sb;
+        if constexpr (S::kShift[C] == 0) {
+            v = _mm_slli_epi16(v, top);
+        } else {
+            v = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(((1u << sb) - 1) << top)));
+        }
+        v = _mm_avg_epu16(v, _mm_set1_epi16(static_cast<short>(AverageConstant(w.add[C]))));
+        v = _mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(w.mul[C])));
+        if constexpr (ts % 16 != 0) v = _mm_slli_epi16(v, 8);
         o[ts / 16] = _mm_or_si128(o[ts / 16], v);
     } else if constexpr (tb != 0 && sb != 0) {
         if constexpr (w.shift[C] > 0) v = _mm_slli_epi16(v, w.shift[C]);

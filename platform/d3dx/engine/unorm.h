@@ -171,6 +171,13 @@ constexpr Widen16 MakeWiden16(uint32_t from, uint32_t at) {
         [at](int64_t x) { return x << at; });
 }
 
+// The constant c with which pavgw, (a + c + 1) >> 1, takes an even lane a = x * 2^(at + 1) to
+// x * 2^at + add: the shift down by one and the add of a Widen16 form at `at` in one instruction
+// (add < 2^at, so c < 2^16).
+constexpr uint16_t AverageConstant(uint16_t add) {
+    return static_cast<uint16_t>(add == 0 ? 0 : 2 * add - 1);
+}
+
 // The next float up from a finite float of at least 0: its bit pattern plus one. No library
 // call: the 32-bit build's nextafterf uses instructions beyond the Pentium.
 inline float NextFloatUp(float f) {

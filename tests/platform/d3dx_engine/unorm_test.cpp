@@ -120,6 +120,25 @@ TEST(Unorm, NibblePairTimes17WidensBothNibbles) {
     }
 }
 
+// A field moved to the top of its lane (nothing below it) and averaged with AverageConstant of
+// the add of its Widen16 form one place lower: every value lands on that form's lane, and widens
+// exactly. The SSE2 steps take 5-bit fields this way (blue from bit 0, red of R5G6B5 at 11).
+TEST(Unorm, AverageTakesAFieldFromTheTopToItsWiden16Form) {
+    for (uint32_t from = 2; from <= 8; ++from) {
+        const uint32_t top = 16 - from;
+        const Widen16 r = MakeWiden16(from, top - 1);
+        if (!r.valid) continue;
+        SCOPED_TRACE(testing::Message() << from << " bits from " << top);
+        const uint32_t c = AverageConstant(r.add);
+        for (uint32_t x = 0; x < (1u << from); ++x) {
+            const uint32_t lane = ((x << top) + c + 1) >> 1;  // pavgw, in 17 bits
+            ASSERT_EQ(lane, (x << (top - 1)) + r.add) << "x " << x;
+            ASSERT_EQ(lane * r.mul >> 16, Exact(x, from, 8)) << "x " << x;
+        }
+    }
+    EXPECT_TRUE(MakeWiden16(5, 10).valid);  // the place the 5-bit fields take
+}
+
 // floor(y / d) for every y up to the limit, for the divisors the luminance plans use
 // (1000 times the channels' common denominator, reduced) and a few more.
 TEST(Unorm, DividerIsExactUpToItsLimit) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/d3dx/engine/engine_testing.h"
+#include "platform/d3dx/engine/portable_yuv_rows.h"
 #include "platform/d3dx/engine/yuv_kernels.h"
 #include "platform/d3dx/format_table.h"
 
@@ -29,6 +30,46 @@ uint32_t ExactArgb(int64_t y, int64_t u, int64_t v) {
     const int64_t num = 587000 * 224 * y - 299 * 307038 * v - 114 * 388068 * u;
     const uint32_t g = ExactUnit(num, 587LL * 49056000);
     return r << 16 | g << 8 | b;
+}
+
+int64_t FloorDiv(int64_t x, int64_t d) { return x >= 0 ? x / d : -((-x + d - 1) / d); }
+
+// The portable decoding tables against the chroma terms' exact quotients and floor(n / 73):
+// for every U, V each table sum is 28729 times the exact term, and for every Y each channel's
+// index lies inside the clamp table and gives clamp(floor((85 Y + c) / 73)).
+TEST(YuvKernels, DecodeTablesGiveEveryChannelExactly) {
+    using kernels_portable::kYuvClampSize;
+    using kernels_portable::kYuvDecode;
+    using kernels_portable::kYuvFineSize;
+    uint32_t mismatches = 0;
+    for (int64_t uv = 0; uv < 65536; ++uv) {
+        const int64_t u = (uv >> 8) - 128, v = (uv & 255) - 128;
+        const kernels_portable::YuvBySample& bu = kYuvDecode.byU[u + 128];
+        const kernels_portable::YuvBySample& bv = kYuvDecode.byV[v + 128];
+        const uint32_t fine = static_cast<uint32_t>(bu.fine + bv.fine) >> 21;
+        ASSERT_LT(fine, kYuvFineSize);
+        const int64_t terms[3] = {bv.rb, bu.g + bv.g + kYuvDecode.fine[fine], bu.rb};
+        const int64_t exact[3] = {
+            FloorDiv(2609823 * v + 817600, 22400) - 1360,
+            FloorDiv(479931200 - 780337077 * v - 376037892 * u, 13148800) - 1360,
+            FloorDiv(3298578 * u + 817600, 22400) - 1360};
+        for (int c = 0; c < 3; ++c) {
+            if (terms[c] != 28729 * exact[c] && ++mismatches <= 5)
+                ADD_FAILURE() << "U " << u + 128 << " V " << v + 128 << " channel " << c;
+            for (int64_t y = 0; y < 256; ++y) {
+                const int64_t sum = kYuvDecode.luma[y] + terms[c];
+                ASSERT_GE(sum, 0);
+                ASSERT_LT(sum, int64_t{1} << 31);
+                const uint64_t index = static_cast<uint64_t>(sum) >> 21;
+                ASSERT_LT(index, kYuvClampSize);
+                const int64_t q = FloorDiv(85 * y + exact[c], 73);
+                const int64_t want = q < 0 ? 0 : (q > 255 ? 255 : q);
+                if (kYuvDecode.clamp[index] != want && ++mismatches <= 5)
+                    ADD_FAILURE() << "Y " << y << " U " << u + 128 << " V " << v + 128;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
 }
 
 TEST(YuvKernels, DecodeEveryYuvTripleExactly) {

@@ -1,0 +1,97 @@
+// The SSE2 level's steps from YUY2/UYVY into 32-bit RGB words (yuv_kernels.h): four macropixels
+// a step, giving the portable rows' values exactly.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/d3dx/engine/level_target.h"
+#include "platform/d3dx/format_table.h"
+
+ENUMFORMATS_LEVEL_BEGIN_SSE2
+namespace kernels_sse2 {
+
+// pmaddwd of the 16-bit pairs [at u, at v] of each macropixel's 32-bit lane against [uFactor,
+// vFactor].
+inline __m128i YuvMadd(__m128i pairs, int16_t uFactor, int16_t vFactor) {
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int32_t>(
+                                     static_cast<uint32_t>(static_cast<uint16_t>(vFactor)) << 16 |
+                                     static_cast<uint16_t>(uFactor))));
+}
+
+// Each 32-bit lane's upper half into both halves: the term of both pixels of the macropixel.
+inline __m128i YuvUpper(__m128i t) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xF5), 0xF5);
+}
+
+// Eight pixels (four macropixels, 16 bytes) in 16-bit lanes, as the AVX2 steps do: 85 Y per
+// pixel; each chroma term c as 2^16 c + (0..65535) in a 32-bit lane per macropixel, with the
+// pairs hi = [256 u + 137, 256 v + 137] (u = U - 128, v = V - 128) and [U, V] against 16-bit
+// factors, its upper half copied to both pixels; then n = 85 Y + c saturated at 32767, mulhi by
+// 28729 and >> 5, which is clamp(floor(28729 n / 2^21)) after the pack (portable_yuv_rows.h):
+//  - R: 2^16 c = 7635596 V - 1064093352 = 29826 hi_v + 140 V - 90841146 (7635596 = 256 * 29826 +
+//    140);
+//  - B: 2^16 c = 9650704 U - 1322028000 = 2 (18849 hi_u + 8 U) - 91904562 (9650704 = 512 * 18849
+//    + 16; 37698 does not fit a signed 16-bit factor, so the pair's sum is doubled);
+//  - G: the AVX2 steps' form (avx2_yuv_steps.h), the same pmaddwd pairs.
+// Every partial sum stays within 32 bits: R's within -1064093352..882983628, B's halves within
+// +-615065719 and its sum within -1322028000..1138901520 (the tests check every Y, U, V).
+template <bool yFirst>
+inline void YuvToWords8(const uint8_t* in, __m128i alphas, uint8_t* out) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i y = yFirst ? _mm_and_si128(w, _mm_set1_epi16(255)) : _mm_srli_epi16(w, 8);
+    const __m128i luma85 = _mm_mullo_epi16(y, _mm_set1_epi16(85));
+    const __m128i uv = yFirst ? _mm_srli_epi16(w, 8) : _mm_and_si128(w, _mm_set1_epi16(255));
+    const __m128i chroma = yFirst ? _mm_and_si128(w, _mm_set1_epi16(-256)) : _mm_slli_epi16(w, 8);
+    const __m128i hi = _mm_xor_si128(chroma, _mm_set1_epi16(-32768 | 137));
+    const __m128i r = _mm_add_epi32(_mm_add_epi32(YuvMadd(hi, 0, 29826), YuvMadd(uv, 0, 140)),
+                                    _mm_set1_epi32(-90841146));
+    const __m128i b =
+        _mm_add_epi32(_mm_slli_epi32(_mm_add_epi32(YuvMadd(hi, 18849, 0), YuvMadd(uv, 8, 0)), 1),
+                      _mm_set1_epi32(-91904562));
+    const __m128i e = _mm_add_epi32(YuvMadd(hi, 4904, 2750), YuvMadd(uv, 30, 22953));
+    const __m128i g =
+        _mm_sub_epi32(_mm_add_epi32(YuvMadd(hi, -28 * 256, -59 * 256),
+                                    _mm_set1_epi32(-1323 * 65536 + 3051264 - 1 + 91932)),
+                      _mm_srai_epi32(e, 5));
+    const __m128i m = _mm_set1_epi16(28729);
+    const __m128i rs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, YuvUpper(r)), m), 5);
+    const __m128i gs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_add_epi16(luma85, YuvUpper(g)), m), 5);
+    const __m128i bs = _mm_srai_epi16(_mm_mulhi_epi16(_mm_adds_epi16(luma85, YuvUpper(b)), m), 5);
+    // packus clamps to 0..255; bytes B G R A per pixel.
+    const __m128i br = _mm_packus_epi16(bs, rs), ga = _mm_packus_epi16(gs, alphas);
+    const __m128i bg = _mm_unpacklo_epi8(br, ga), ra = _mm_unpackhi_epi8(br, ga);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(bg, ra));
+}
+
+template <bool yFirst>
+inline size_t YuvToWordsSse2(const uint8_t* row, size_t pairs, uint32_t alpha, uint8_t* words) {
+    const __m128i alphas = _mm_set1_epi16(static_cast<int16_t>(alpha >> 24));
+    size_t k = 0;
+    for (; k + 8 <= pairs; k += 8) {
+        YuvToWords8<yFirst>(row + k * 4, alphas, words + k * 8);
+        YuvToWords8<yFirst>(row + k * 4 + 16, alphas, words + k * 8 + 32);
+    }
+    if (k + 4 <= pairs) {
+        YuvToWords8<yFirst>(row + k * 4, alphas, words + k * 8);
+        k += 4;
+    }
+    return k;
+}
+
+// Returns the macropixels done; alpha is 0xFF000000 or 0.
+inline size_t YuvToWordsSteps(const FormatInfo& source, const uint8_t* __restrict row, size_t pairs,
+                              uint32_t alpha, uint8_t* __restrict words) {
+    const uint32_t y0 = source.r.shift, u = source.g.shift, y1 = source.b.shift, v = source.a.shift;
+    if (y0 == 0 && u == 8 && y1 == 16 && v == 24)
+        return YuvToWordsSse2<true>(row, pairs, alpha, words);
+    if (u == 0 && y0 == 8 && v == 16 && y1 == 24)
+        return YuvToWordsSse2<false>(row, pairs, alpha, words);
+    return 0;
+}
+
+}  // namespace kernels_sse2
+ENUMFORMATS_LEVEL_END
