@@ -155,25 +155,70 @@ uint8_t* RowOf(const SurfaceView& view, uint32_t y, int) {
     return static_cast<uint8_t*>(view.bits) + static_cast<ptrdiff_t>(y) * view.pitch;
 }
 
+// Where target row y is source row y and each surface's rows follow one another with no gap
+// (each pitch exactly a row's bytes, both top-down or both bottom-up), the rows are one run of
+// memory on both sides and pixel k of one is pixel k of the other: the rows convert as longer
+// rows, runs of whole rows of up to kRunPixels pixels (a call's overhead then comes once a run,
+// not once a row). A YUV side needs an even width, so that no macropixel spans two rows.
+constexpr uint32_t kRunPixels = uint32_t{1} << 18;
+
+// How many rows convert as one (1 where the rows are not one run of memory).
+uint32_t RowsPerRun(const SurfaceView& source, const FormatInfo& sourceInfo,
+                    const SurfaceView& target, const FormatInfo& targetInfo,
+                    const uint32_t* sourceRow) {
+    const uint32_t width = target.width;
+    const bool yuv = sourceInfo.kind == FormatKind::Yuv || targetInfo.kind == FormatKind::Yuv;
+    if (source.height != target.height || (yuv && width % 2 != 0)) return 1;
+    const int64_t sourceBytes = RowPitch(sourceInfo, width),
+                  targetBytes = RowPitch(targetInfo, width);
+    const bool down = source.pitch == sourceBytes && target.pitch == targetBytes;
+    const bool up = source.pitch == -sourceBytes && target.pitch == -targetBytes;
+    if (!down && !up) return 1;
+    for (uint32_t y = 0; y < target.height; ++y) {
+        if (sourceRow[y] != y) return 1;
+    }
+    return std::max(1u, kRunPixels / width);
+}
+
+// Calls convert(source bytes, target bytes, pixels) over every row, rowsPerRun rows a call. A
+// run of bottom-up rows starts at its last row, the lowest in memory.
+template <class Convert>
+void ForEachRun(const SurfaceView& source, const SurfaceView& target, const uint32_t* sourceRow,
+                uint32_t rowsPerRun, Convert convert) {
+    if (rowsPerRun == 1) {
+        for (uint32_t y = 0; y < target.height; ++y) {
+            convert(RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
+        }
+        return;
+    }
+    for (uint32_t y = 0; y < target.height;) {
+        const uint32_t rows = std::min(rowsPerRun, target.height - y);
+        const uint32_t low = source.pitch < 0 ? y + rows - 1 : y;
+        convert(RowOf(source, low), RowOf(target, low, 0), rows * target.width);
+        y += rows;
+    }
+}
+
 // Converts every value of a one-byte source once with `row` and looks each pixel up.
 void RunLookup(const SurfaceView& source, const SurfaceView& target, const PackedPlan& plan,
-               const PackedLoop& row, const uint32_t* sourceRow) {
+               const PackedLoop& row, const uint32_t* sourceRow, uint32_t rowsPerRun) {
     const uint32_t values = 256;
     std::vector<uint8_t> all(values);
     for (uint32_t v = 0; v < values; ++v) all[v] = static_cast<uint8_t>(v);
     std::vector<uint8_t> table(size_t{values} * plan.targetBytes);
     row(plan, all.data(), table.data(), values);
     const LookupRowFn lookup = ChooseLookupRow(plan.sourceBytes, plan.targetBytes);
-    for (uint32_t y = 0; y < target.height; ++y) {
-        lookup(table.data(), RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
-    }
+    ForEachRun(source, target, sourceRow, rowsPerRun,
+               [&](const uint8_t* in, uint8_t* out, uint32_t pixels) {
+                   lookup(table.data(), in, out, pixels);
+               });
 }
 
 void RunPacked(const SurfaceView& source, const SurfaceView& target, const PackedPlan& plan,
-               const PackedLoop& row, const uint32_t* sourceRow) {
-    for (uint32_t y = 0; y < target.height; ++y) {
-        row(plan, RowOf(source, sourceRow[y]), RowOf(target, y, 0), target.width);
-    }
+               const PackedLoop& row, const uint32_t* sourceRow, uint32_t rowsPerRun) {
+    ForEachRun(
+        source, target, sourceRow, rowsPerRun,
+        [&](const uint8_t* in, uint8_t* out, uint32_t pixels) { row(plan, in, out, pixels); });
 }
 
 // Into an A8R8G8B8 surface of the same height the blocks decode in place.
@@ -228,16 +273,19 @@ void RunWordsToDxt(const SurfaceView& source, const FormatInfo& sourceInfo,
 }
 
 void RunYuv(const SurfaceView& source, const FormatInfo& sourceInfo, const SurfaceView& target,
-            const FormatInfo& targetInfo, const uint32_t* sourceRow, const LevelChain& chain) {
+            const FormatInfo& targetInfo, const uint32_t* sourceRow, uint32_t rowsPerRun,
+            const LevelChain& chain) {
     const uint32_t alpha = targetInfo.a.bits != 0 ? 0xFF000000u : 0;
-    for (uint32_t y = 0; y < target.height; ++y) {
-        if (sourceInfo.kind == FormatKind::Yuv) {
-            YuvToWordsRow(chain, sourceInfo, RowOf(source, sourceRow[y]), target.width, alpha,
-                          RowOf(target, y, 0));
-        } else {
-            WordsToYuvRow(chain, targetInfo, RowOf(source, sourceRow[y]), target.width,
-                          RowOf(target, y, 0));
-        }
+    if (sourceInfo.kind == FormatKind::Yuv) {
+        ForEachRun(source, target, sourceRow, rowsPerRun,
+                   [&](const uint8_t* in, uint8_t* out, uint32_t pixels) {
+                       YuvToWordsRow(chain, sourceInfo, in, pixels, alpha, out);
+                   });
+    } else {
+        ForEachRun(source, target, sourceRow, rowsPerRun,
+                   [&](const uint8_t* in, uint8_t* out, uint32_t pixels) {
+                       WordsToYuvRow(chain, targetInfo, in, pixels, out);
+                   });
     }
 }
 
@@ -354,12 +402,13 @@ bool ConvertFast(const SurfaceView& source, const FormatInfo& sourceInfo, const 
     if (!Describe(c, chain, described)) return false;
     std::optional<PackedLoop> row;
     if (c.loop != nullptr) row.emplace(chain, c.loop->loop, c.plan);
+    const uint32_t rowsPerRun = RowsPerRun(source, sourceInfo, target, targetInfo, sourceRow);
     switch (c.family->family) {
         case Family::Packed:
             if (c.chosen->loop == PackedKernel::Lookup) {
-                RunLookup(source, target, c.plan, *row, sourceRow);
+                RunLookup(source, target, c.plan, *row, sourceRow, rowsPerRun);
             } else {
-                RunPacked(source, target, c.plan, *row, sourceRow);
+                RunPacked(source, target, c.plan, *row, sourceRow, rowsPerRun);
             }
             break;
         case Family::DxtToPacked:
@@ -370,7 +419,7 @@ bool ConvertFast(const SurfaceView& source, const FormatInfo& sourceInfo, const 
             break;
         case Family::WordsToYuv:
         case Family::YuvToWords:
-            RunYuv(source, sourceInfo, target, targetInfo, sourceRow, chain);
+            RunYuv(source, sourceInfo, target, targetInfo, sourceRow, rowsPerRun, chain);
             break;
     }
     if (ran != nullptr) *ran = described;

@@ -68,9 +68,10 @@ std::vector<uint8_t> SourceBytes(const FormatInfo& info, size_t pixels) {
 
 struct Shape {
     uint32_t width, height;
-    uint32_t padding;     // bytes after each row
-    bool bottomUp;        // negative source pitch
-    bool targetBottomUp;  // negative target pitch
+    uint32_t padding;        // bytes after each source row
+    uint32_t targetPadding;  // bytes after each target row
+    bool bottomUp;           // negative source pitch
+    bool targetBottomUp;     // negative target pitch
 };
 
 // Makes a surface bottom-up: its view starts at the last row and walks back.
@@ -267,8 +268,8 @@ int CheckYuvMisses(const FormatInfo& source, const FormatInfo& target, Picture& 
 void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& shape,
                const std::vector<uint8_t>& pixels, KernelLevel level, int& lumaMisses) {
     Picture from(source, shape, pixels);
-    TestSurface fast(target.format, shape.width, shape.height, shape.padding);
-    TestSurface reference(target.format, shape.width, shape.height, shape.padding);
+    TestSurface fast(target.format, shape.width, shape.height, shape.targetPadding);
+    TestSurface reference(target.format, shape.width, shape.height, shape.targetPadding);
     if (shape.targetBottomUp) {
         TurnUpsideDown(fast);
         TurnUpsideDown(reference);
@@ -296,12 +297,21 @@ void CheckPair(const FormatInfo& source, const FormatInfo& target, const Shape& 
                   << int(reference.bytes[first]);
 }
 
+// Where both surfaces' rows follow one another with no gap, in the same direction, the rows
+// convert as one long row (for YUV at even widths only); the other shapes convert row by row.
 const Shape kShapes[] = {
-    {256, 256, 0, false, false},  // every 16-bit value once
-    {257, 5, 3, false, false},    // odd width, odd padding
-    {33, 7, 1, true, false},      // bottom-up source, odd sizes
-    {31, 9, 2, false, true},      // bottom-up target
-    {63, 6, 0, true, true},       // both bottom-up (a whole band and a partial one of DXT)
+    {256, 256, 0, 0, false, false},  // every 16-bit value once; rows without gaps
+    {257, 5, 3, 3, false, false},    // odd width, odd padding
+    {33, 7, 1, 1, true, false},      // bottom-up source, odd sizes
+    {31, 9, 2, 2, false, true},      // bottom-up target
+    {63, 6, 0, 0, true, true},    // both bottom-up without gaps (a whole DXT band, a partial one)
+    {33, 7, 0, 0, false, false},  // odd width without gaps (YUV macropixels end each row)
+    {34, 7, 0, 0, false, false},  // even width without gaps
+    {34, 5, 2, 0, false, false},  // gaps in the source only
+    {34, 5, 0, 2, false, false},  // gaps in the target only
+    {34, 6, 0, 0, true, false},   // no gaps, bottom-up source into a top-down target
+    {1, 9, 0, 0, false, false},   // a column
+    {40, 1, 0, 0, true, true},    // a single row
 };
 
 void CheckKernel(const char* kernel) {
@@ -317,8 +327,9 @@ void CheckKernel(const char* kernel) {
                 for (const Shape& shape : kShapes) {
                     SCOPED_TRACE(testing::Message()
                                  << PairName(source, target) << ", " << shape.width << "x"
-                                 << shape.height << " padding " << shape.padding
-                                 << (shape.bottomUp ? " bottom-up" : "")
+                                 << shape.height << " padding " << shape.padding << ", "
+                                 << shape.targetPadding << (shape.bottomUp ? " bottom-up" : "")
+                                 << (shape.targetBottomUp ? " into bottom-up" : "")
                                  << (std::string(", ") + KernelLevelName(level)));
                     CheckPair(source, target, shape,
                               SourceBytes(source, size_t{shape.width} * shape.height), level,
@@ -445,7 +456,8 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 
 // Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
 // each level's kernels: the exact round(0.2125 R + 0.7154 G + 0.0721 B), alpha kept where
-// the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
+// the target has one (all ones from X8R8G8B8). Rows of 4096 pixels take the vector steps and the
+// overlapping last one.
 TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     constexpr uint32_t kWidth = 4096, kHeight = 4096;
     TestSurface argb(D3DX_SF_A8R8G8B8, kWidth, kHeight);
@@ -456,7 +468,6 @@ TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     }
     for (const D3DX_SURFACEFORMAT source : {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}) {
         for (const D3DX_SURFACEFORMAT target : {D3DX_SF_L8, D3DX_SF_A8L8}) {
-            if (source == D3DX_SF_X8R8G8B8 && target == D3DX_SF_A8L8) continue;  // alpha all ones
             argb.view.format = source;
             for (const KernelLevel level : MachineKernelLevels()) {
                 SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +
