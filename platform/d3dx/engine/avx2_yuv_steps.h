@@ -26,7 +26,8 @@ inline __m256i HighHalves(__m256i a, __m256i b) {
 // against [114, 299] plus [G, A] (shifted) against [587, 0] gives n, and per macropixel
 // [B0, B1] and [R0, R1] (a byte shuffle) against [1000, 1000] give the two sums of 1000 B and
 // 1000 R. The quotients are vpmuldq products on the even 32-bit lanes, whose high halves hold
-// Y and 16 U or 16 V; vshufps gathers those halves.
+// 2 Y and 16 U or 16 V less 2056 (kUvAddHigh, added after the pack); vshufps gathers those
+// halves.
 struct YuvEncoder8 {
     __m256i pairs, outOrder;
 
@@ -57,8 +58,8 @@ struct YuvEncoder8 {
     }
 
     // Four macropixels of eight pixels, per 128-bit lane as 32-bit [2Y- 2Y- 2Y- 2Y-] (Y0 Y0 Y1 Y1,
-    // before the average that makes them Y) and [16U+ 16U+ 16V+ 16V+] (the low four bits of the
-    // latter still to be shifted out).
+    // before the average that makes them Y) and [16U+ 16U+ 16V+ 16V+] less 2056 (the
+    // low four bits of the latter still to be shifted out).
     void Half(const uint8_t* in, __m256i& ys, __m256i& uvs) const {
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i br = _mm256_and_si256(w, _mm256_set1_epi32(0x00FF00FF));
@@ -73,12 +74,12 @@ struct YuvEncoder8 {
         // Y without the 64-bit add: the high half of n 2 kYMul is t = floor(n kYMul / 2^31), and
         // Encode's pavgw(t, 32) = floor((t + 33) / 2) = floor((n kYMul / 2^31 + 1) / 2) + 16 =
         // floor((n kYMul + kYAdd) / 2^32), Y itself (kYAdd = 2^32 16 + 2^31; t <= 439).
-        const __m256i uvAdd = _mm256_set1_epi64x(kUvAdd);
         const __m256i y0 = _mm256_mul_epi32(n, _mm256_set1_epi64x(2 * kYMul));
         const __m256i y1 = _mm256_mul_epi32(swapped, _mm256_set1_epi64x(2 * kYMul));
-        const __m256i u = _mm256_add_epi64(_mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul)), uvAdd);
-        const __m256i v = _mm256_add_epi64(
-            _mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul)), uvAdd);
+        // U and V without the 64-bit add (kUvAddHigh, yuv_exact.h): added to the high halves after
+        // the pack.
+        const __m256i u = _mm256_mul_epi32(s, _mm256_set1_epi64x(kUMul));
+        const __m256i v = _mm256_mul_epi32(_mm256_srli_epi64(s, 32), _mm256_set1_epi64x(kVMul));
         ys = HighHalves(y0, y1);
         uvs = HighHalves(u, v);
     }
@@ -88,7 +89,8 @@ struct YuvEncoder8 {
         __m256i ys0, uvs0, ys1, uvs1;
         Half(in, ys0, uvs0);
         Half(in + 32, ys1, uvs1);
-        const __m256i uvs = _mm256_srli_epi16(_mm256_packus_epi32(uvs0, uvs1), 4);
+        const __m256i uvs = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_packs_epi32(uvs0, uvs1), _mm256_set1_epi16(kUvAddHigh)), 4);
         const __m256i ys = _mm256_avg_epu16(_mm256_packus_epi32(ys0, ys1), _mm256_set1_epi16(32));
         const __m256i bytes = _mm256_packus_epi16(ys, uvs);
         // Lanes hold macropixels 0 1 4 5 and 2 3 6 7.

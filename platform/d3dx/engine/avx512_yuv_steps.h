@@ -100,8 +100,8 @@ inline __m512i HighHalves16(__m512i a, __m512i b) {
 // vpmaddwd over 16-bit channel pairs: per pixel [B, R] (masked) against [114, 299] plus [G, A]
 // (shifted) against [587, 0] gives n, and per macropixel [B0, B1] and [R0, R1] (a byte shuffle)
 // against [1000, 1000] give the two sums of 1000 B and 1000 R. The quotients are vpmuldq products
-// on the even 32-bit lanes, whose high halves hold Y and 16 U or 16 V; vshufps gathers those
-// halves.
+// on the even 32-bit lanes, whose high halves hold 2 Y and 16 U or 16 V less 2056 (kUvAddHigh,
+// added after the pack); vshufps gathers those halves.
 struct YuvEncoder16 {
     __m512i pairs, outOrder;
 
@@ -132,8 +132,8 @@ struct YuvEncoder16 {
     }
 
     // Four macropixels of eight pixels, per 128-bit lane as 32-bit [2Y- 2Y- 2Y- 2Y-] (Y0 Y0 Y1 Y1,
-    // before the average that makes them Y) and [16U+ 16U+ 16V+ 16V+] (the low four bits of the
-    // latter still to be shifted out).
+    // before the average that makes them Y) and [16U+ 16U+ 16V+ 16V+] less 2056 (the
+    // low four bits of the latter still to be shifted out).
     void Half(const uint8_t* in, __m512i& ys, __m512i& uvs) const {
         const __m512i w = _mm512_loadu_si512(in);
         const __m512i br = _mm512_and_si512(w, _mm512_set1_epi32(0x00FF00FF));
@@ -148,15 +148,13 @@ struct YuvEncoder16 {
         // Y without the 64-bit add: the high half of n 2 kYMul is t = floor(n kYMul / 2^31), and
         // Encode's pavgw(t, 32) = floor((t + 33) / 2) = floor((n kYMul / 2^31 + 1) / 2) + 16 =
         // floor((n kYMul + kYAdd) / 2^32), Y itself (kYAdd = 2^32 16 + 2^31; t <= 439).
-        const __m512i uvAdd = _mm512_set1_epi64(kUvAdd);
         const __m512i y0 = _mm512_maskz_mul_epi32(0xFF, n, _mm512_set1_epi64(2 * kYMul));
         const __m512i y1 = _mm512_maskz_mul_epi32(0xFF, swapped, _mm512_set1_epi64(2 * kYMul));
-        const __m512i u =
-            _mm512_add_epi64(_mm512_maskz_mul_epi32(0xFF, s, _mm512_set1_epi64(kUMul)), uvAdd);
-        const __m512i v =
-            _mm512_add_epi64(_mm512_maskz_mul_epi32(0xFF, _mm512_maskz_srli_epi64(0xFF, s, 32),
-                                                    _mm512_set1_epi64(kVMul)),
-                             uvAdd);
+        // U and V without the 64-bit add (kUvAddHigh, yuv_exact.h): added to the high halves after
+        // the pack.
+        const __m512i u = _mm512_maskz_mul_epi32(0xFF, s, _mm512_set1_epi64(kUMul));
+        const __m512i v = _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_srli_epi64(0xFF, s, 32),
+                                                 _mm512_set1_epi64(kVMul));
         ys = HighHalves16(y0, y1);
         uvs = HighHalves16(u, v);
     }
@@ -166,7 +164,9 @@ struct YuvEncoder16 {
         __m512i ys0, uvs0, ys1, uvs1;
         Half(in, ys0, uvs0);
         Half(in + 64, ys1, uvs1);
-        const __m512i uvs = _mm512_maskz_srli_epi16(0xFFFFFFFF, _mm512_packus_epi32(uvs0, uvs1), 4);
+        const __m512i uvs = _mm512_maskz_srli_epi16(
+            0xFFFFFFFF,
+            _mm512_add_epi16(_mm512_packs_epi32(uvs0, uvs1), _mm512_set1_epi16(kUvAddHigh)), 4);
         const __m512i ys = _mm512_avg_epu16(_mm512_packus_epi32(ys0, ys1), _mm512_set1_epi16(32));
         const __m512i bytes = _mm512_packus_epi16(ys, uvs);
         // Lane k holds macropixels 2k, 2k + 1, 8 + 2k, 9 + 2k.

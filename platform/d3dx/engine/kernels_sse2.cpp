@@ -37,5 +37,5 @@ PackedStepsFn Sse2Packed(PackedKernel kernel, const PackedPlan& p) {
 
 }  // namespace
 
-extern const LevelSteps kSse2Steps = {KernelLevel::Sse2, Sse2Packed, nullptr,
+extern const LevelSteps kSse2Steps = {KernelLevel::Sse2, Sse2Packed, kernels_sse2::WordsToYuvSteps,
                                       kernels_sse2::YuvToWordsSteps, nullptr};

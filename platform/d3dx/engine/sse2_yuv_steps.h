@@ -1,5 +1,5 @@
-// The SSE2 level's steps from YUY2/UYVY into 32-bit RGB words (yuv_kernels.h): four macropixels
-// a step, giving the portable rows' values exactly.
+// The SSE2 level's steps between 32-bit RGB words and YUY2/UYVY (yuv_kernels.h): four macropixels
+// a step each way, giving the portable rows' values exactly.
 #pragma once
 
 #include <emmintrin.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/d3dx/engine/level_target.h"
+#include "platform/d3dx/engine/yuv_exact.h"
 #include "platform/d3dx/format_table.h"
 
 ENUMFORMATS_LEVEL_BEGIN_SSE2
@@ -90,6 +91,74 @@ inline size_t YuvToWordsSteps(const FormatInfo& source, const uint8_t* __restric
         return YuvToWordsSse2<true>(row, pairs, alpha, words);
     if (u == 0 && y0 == 8 && v == 16 && y1 == 24)
         return YuvToWordsSse2<false>(row, pairs, alpha, words);
+    return 0;
+}
+
+// Into YUV, the AVX2 steps' forms (avx2_yuv_steps.h) with SSE2's unsigned 32-bit products
+// (pmuludq): per pixel n = 299 R + 587 G + 114 B by two pmaddwd; per macropixel sb and sr from
+// the pair's sums of B and R (the 16-bit [B, R] words of both pixels added, pmaddwd against
+// [1000, 0] in its first lane and [0, 1000] in its second). Y is the high half of n 2 kYMul
+// after the pavgw below; U and V take s + kUvBias, never negative (|s| <= 451860), so that
+// (s + kUvBias) mul + (kUvAdd - kUvBias mul) = s mul + kUvAdd, the same 64-bit sum (the
+// constant may be negative: the sum wraps back, as it is 2^32 16 U or 16 V).
+constexpr int32_t kUvBias = 451860;
+
+// Two macropixels (four pixels) as 32-bit [2Y- 2Y- 2Y- 2Y-] (Y0, Y0, Y1, Y1 of the two) and
+// [16U+ 16U+ 16V+ 16V+].
+inline void YuvEncode4(const uint8_t* in, __m128i& ys, __m128i& uvs) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i br = _mm_and_si128(w, _mm_set1_epi32(0x00FF00FF));
+    const __m128i ga = _mm_srli_epi16(w, 8);
+    const __m128i n = _mm_add_epi32(_mm_madd_epi16(br, _mm_set1_epi32(114 | 299 << 16)),
+                                    _mm_madd_epi16(ga, _mm_set1_epi32(587)));
+    const __m128i pairSums = _mm_add_epi16(br, _mm_shuffle_epi32(br, 0xB1));
+    const __m128i thousands =
+        _mm_madd_epi16(pairSums, _mm_set_epi32(1000 << 16, 1000, 1000 << 16, 1000));
+    const __m128i swapped = _mm_shuffle_epi32(n, 0xB1);  // [n1, n0]
+    const __m128i s = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(thousands, n), swapped),
+                                    _mm_set1_epi32(kUvBias));  // [sb, sr] + kUvBias
+    const __m128i y0 = _mm_mul_epu32(n, _mm_set1_epi64x(2 * kYMul));
+    const __m128i y1 = _mm_mul_epu32(swapped, _mm_set1_epi64x(2 * kYMul));
+    const __m128i u = _mm_add_epi64(_mm_mul_epu32(s, _mm_set1_epi64x(kUMul)),
+                                    _mm_set1_epi64x(kUvAdd - kUvBias * kUMul));
+    const __m128i v = _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(s, 32), _mm_set1_epi64x(kVMul)),
+                                    _mm_set1_epi64x(kUvAdd - kUvBias * kVMul));
+    ys = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(y0), _mm_castsi128_ps(y1), 0xDD));
+    uvs = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(u), _mm_castsi128_ps(v), 0xDD));
+}
+
+// Eight pixels into four macropixels. After the packs the 16-bit lanes are Y0 Y0 Y1 Y1 of
+// macropixels 0, 1 and then of 2, 3, and U U V V in the same places; each lane with the other
+// in its upper byte is a 16-bit half of a macropixel, in the order 0a 1a 0b 1b 2a 3a 2b 3b,
+// which the word shuffles put in order.
+template <bool yFirst>
+inline void YuvEncode8(const uint8_t* in, uint8_t* out) {
+    static_assert(kYShift == 32 && kUvShift == 36, "the packs take 2 Y and 16 U, 16 V");
+    __m128i ys0, uvs0, ys1, uvs1;
+    YuvEncode4(in, ys0, uvs0);
+    YuvEncode4(in + 16, ys1, uvs1);
+    // Both within signed 16 bits (2 Y up to 439, 16 U + 15 up to 3855).
+    const __m128i ys = _mm_avg_epu16(_mm_packs_epi32(ys0, ys1), _mm_set1_epi16(32));
+    const __m128i uvs = _mm_srli_epi16(_mm_packs_epi32(uvs0, uvs1), 4);
+    const __m128i halves = yFirst ? _mm_or_si128(ys, _mm_slli_epi16(uvs, 8))
+                                  : _mm_or_si128(uvs, _mm_slli_epi16(ys, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shufflehi_epi16(_mm_shufflelo_epi16(halves, 0xD8), 0xD8));
+}
+
+template <bool yFirst>
+inline size_t WordsToYuvSse2(const uint8_t* words, size_t pairs, uint8_t* row) {
+    size_t k = 0;
+    for (; k + 4 <= pairs; k += 4) YuvEncode8<yFirst>(words + k * 8, row + k * 4);
+    return k;
+}
+
+// Returns the macropixels done.
+inline size_t WordsToYuvSteps(const FormatInfo& target, const uint8_t* __restrict words,
+                              size_t pairs, uint8_t* __restrict row) {
+    const uint32_t y0 = target.r.shift, u = target.g.shift, y1 = target.b.shift, v = target.a.shift;
+    if (y0 == 0 && u == 8 && y1 == 16 && v == 24) return WordsToYuvSse2<true>(words, pairs, row);
+    if (u == 0 && y0 == 8 && v == 16 && y1 == 24) return WordsToYuvSse2<false>(words, pairs, row);
     return 0;
 }
 

@@ -15,3 +15,10 @@
 constexpr int64_t kYMul = 3688619, kYAdd = (int64_t{16} << 32) + (int64_t{1} << 31);
 constexpr int64_t kUMul = 17033110, kVMul = 21528297, kUvAdd = 8830452760575;
 constexpr int kYShift = 32, kUvShift = 36;
+// kUvAdd = 2056 2^32 - 1, so a step may take the high half of the bare product P = s mul and add
+// 2056 to it: floor((P + kUvAdd) / 2^32) = floor((P - 1) / 2^32) + 2056, which is
+// floor(P / 2^32) + 2056 but where P is a multiple of 2^32, in these ranges only at s = 0; there
+// the two are 2055 and 2056, both 16 128 + (0..15), the same U or V after the shift by 4. The high
+// halves lie within -1793..1792, inside signed 16 bits.
+constexpr int16_t kUvAddHigh = 2056;
+static_assert(kUvAdd == int64_t{kUvAddHigh} * (int64_t{1} << 32) - 1, "kUvAdd is 2056 2^32 - 1");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ struct Shape {
     bool targetBottomUp;     // negative target pitch
 };
 
+// The pixels the source bytes must cover: DXT blocks cover whole 4x4 squares, so a narrow or short
+// shape still needs a whole band of blocks a row.
+size_t SourcePixels(const FormatInfo& info, const Shape& shape) {
+    if (info.kind != FormatKind::Dxt) return size_t{shape.width} * shape.height;
+    return size_t{(shape.width + 3) / 4 * 4} * ((shape.height + 3) / 4 * 4);
+}
+
 // Makes a surface bottom-up: its view starts at the last row and walks back.
 void TurnUpsideDown(TestSurface& surface) {
     surface.view.bits = surface.Row(RowCount(surface.info, surface.view.height) - 1);
@@ -90,6 +98,7 @@ struct Picture {
     Picture(const FormatInfo& info, const Shape& shape, const std::vector<uint8_t>& pixels)
         : surface(info.format, shape.width, shape.height, shape.padding) {
         const uint32_t rowBytes = RowPitch(info, shape.width);
+        if (pixels.size() < rowBytes) throw std::logic_error("source bytes shorter than a row");
         for (uint32_t band = 0; band < RowCount(info, shape.height); ++band) {
             const size_t from = (size_t{band} * rowBytes) % (pixels.size() - rowBytes + 1);
             std::memcpy(surface.Row(band), &pixels[from], rowBytes);
@@ -332,8 +341,7 @@ void CheckKernel(const char* kernel) {
                                  << (shape.targetBottomUp ? " into bottom-up" : "")
                                  << (std::string(", ") + KernelLevelName(level)));
                     CheckPair(source, target, shape,
-                              SourceBytes(source, size_t{shape.width} * shape.height), level,
-                              lumaMisses);
+                              SourceBytes(source, SourcePixels(source, shape)), level, lumaMisses);
                 }
             }
         }
@@ -456,7 +464,8 @@ TEST(FastPaths, DecodesEveryPairOfDxt5AlphaEndpoints) {
 
 // Every colour of 8-bit red, green and blue (with a random fourth byte) into luminance, through
 // each level's kernels: the exact round(0.2125 R + 0.7154 G + 0.0721 B), alpha kept where
-// the target has one. Rows of 4096 pixels take the vector steps and the overlapping last one.
+// the target has one (all ones from X8R8G8B8). Rows of 4096 pixels take the vector steps and the
+// overlapping last one.
 TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     constexpr uint32_t kWidth = 4096, kHeight = 4096;
     TestSurface argb(D3DX_SF_A8R8G8B8, kWidth, kHeight);
@@ -467,7 +476,6 @@ TEST(FastPaths, LuminanceOfEveryColourIsExact) {
     }
     for (const D3DX_SURFACEFORMAT source : {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8}) {
         for (const D3DX_SURFACEFORMAT target : {D3DX_SF_L8, D3DX_SF_A8L8}) {
-            if (source == D3DX_SF_X8R8G8B8 && target == D3DX_SF_A8L8) continue;  // alpha all ones
             argb.view.format = source;
             for (const KernelLevel level : MachineKernelLevels()) {
                 SCOPED_TRACE(PairName(*FindFormat(source), *FindFormat(target)) +

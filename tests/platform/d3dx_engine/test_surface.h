@@ -48,9 +48,9 @@ struct TestSurface {
 // One A8R8G8B8 channel: 0 alpha, 1 red, 2 green, 3 blue.
 inline int ChannelOf(uint32_t argb, int channel) { return (argb >> (24 - 8 * channel)) & 0xFF; }
 
-// How many pixels of `out` (L8, or A8L8 with the source's alpha above) are not Microsoft's
-// luminance of the A8R8G8B8 pixels of `argb`, floor((2125 R + 7154 G + 721 B + 5000) / 10000),
-// and the index of the first.
+// How many pixels of `out` (L8, or A8L8 with the source's alpha above, all ones from an
+// X8R8G8B8 view) are not Microsoft's luminance of the 32-bit pixels of `argb`, floor((2125 R + 7154
+// G + 721 B + 5000) / 10000), and the index of the first.
 struct LumaMismatches {
     uint64_t count = 0, first = 0;
 };
@@ -59,11 +59,12 @@ inline LumaMismatches CountLumaMismatches(TestSurface& argb, TestSurface& out) {
     LumaMismatches m;
     const uint32_t width = argb.view.width, pixels = width * argb.view.height;
     const int bytes = out.info.bitsPerPixel / 8;
+    const bool opaque = FindFormat(argb.view.format)->a.bits == 0;  // X8R8G8B8: alpha all ones
     for (uint32_t i = 0; i < pixels; ++i) {
         const uint32_t v = argb.Read(i % width, i / width);
         const uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
         uint32_t want = (2125 * r + 7154 * g + 721 * b + 5000) / 10000;
-        if (bytes == 2) want |= (v >> 24) << 8;
+        if (bytes == 2) want |= (opaque ? 0xFFu : v >> 24) << 8;
         if (out.Read(i % width, i / width) != want && m.count++ == 0) m.first = i;
     }
     return m;
