@@ -90,12 +90,18 @@ inline size_t ByteSteps(const PackedPlan& p, const uint8_t* __restrict in, uint8
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
         return _mm_and_si128(_mm_srl_epi32(v, count), low);
     };
-    size_t x = 0;
-    for (; x + 16 <= width; x += 16) {
+    auto sixteen = [&](size_t x) {
         const __m128i a = _mm_packs_epi32(four(x), four(x + 4));
         const __m128i b = _mm_packs_epi32(four(x + 8), four(x + 12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
+    };
+    // Two vectors a step: the loop of one ran a sixth slower or not by where it fell in the code.
+    size_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        sixteen(x);
+        sixteen(x + 16);
     }
+    for (; x + 16 <= width; x += 16) sixteen(x);
     return x;
 }
 
