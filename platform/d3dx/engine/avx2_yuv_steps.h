@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/d3dx/engine/level_target.h"
 #include "platform/d3dx/engine/yuv_exact.h"
+#include "platform/d3dx/engine/yuv_lanes.h"
 #include "platform/d3dx/format_table.h"
 
 ENUMFORMATS_LEVEL_BEGIN_AVX2
@@ -33,26 +33,8 @@ struct YuvEncoder8 {
 
     explicit YuvEncoder8(const uint32_t shifts[4]) {
         alignas(32) uint8_t pairOrder[32], order[32];
-        for (int i = 0; i < 32; i += 8) {
-            const int at = i % 16;  // a macropixel's two pixels at at and at + 4
-            const uint8_t pair[8] = {
-                static_cast<uint8_t>(at),     0x80, static_cast<uint8_t>(at + 4), 0x80,
-                static_cast<uint8_t>(at + 2), 0x80, static_cast<uint8_t>(at + 6), 0x80};
-            std::memcpy(pairOrder + i, pair, 8);
-        }
-        // After the packs, each 128-bit lane holds four macropixels m as bytes
-        // Y0 Y0 Y1 Y1 (m 0, 1) Y0 Y0 Y1 Y1 (m 2, 3) U U V V (m 0, 1) U U V V (m 2, 3); the
-        // macropixel words come out in the target's order.
-        for (int lane = 0; lane < 32; lane += 16) {
-            for (int m = 0; m < 4; ++m) {
-                const int at = 4 * (m / 2) + m % 2;
-                uint8_t* word = order + lane + 4 * m;
-                word[shifts[0] / 8] = static_cast<uint8_t>(at);
-                word[shifts[2] / 8] = static_cast<uint8_t>(at + 2);
-                word[shifts[1] / 8] = static_cast<uint8_t>(at + 8);
-                word[shifts[3] / 8] = static_cast<uint8_t>(at + 10);
-            }
-        }
+        YuvEncodePairOrder(pairOrder, 32);
+        YuvEncodeWordOrder(shifts, order, 32);
         pairs = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairOrder));
         outOrder = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
     }
@@ -212,11 +194,14 @@ inline size_t YuvToWordsAvx2(const uint8_t* row, size_t pairs, uint32_t alpha, u
 // alpha is 0xFF000000 or 0.
 inline size_t YuvToWordsSteps(const FormatInfo& source, const uint8_t* __restrict row, size_t pairs,
                               uint32_t alpha, uint8_t* __restrict words) {
-    const uint32_t y0 = source.r.shift, u = source.g.shift, y1 = source.b.shift, v = source.a.shift;
-    if (y0 == 0 && u == 8 && y1 == 16 && v == 24)
-        return YuvToWordsAvx2<true>(row, pairs, alpha, words);
-    if (u == 0 && y0 == 8 && v == 16 && y1 == 24)
-        return YuvToWordsAvx2<false>(row, pairs, alpha, words);
+    switch (YuvOrderOf(source)) {
+        case YuvOrder::YFirst:
+            return YuvToWordsAvx2<true>(row, pairs, alpha, words);
+        case YuvOrder::UFirst:
+            return YuvToWordsAvx2<false>(row, pairs, alpha, words);
+        case YuvOrder::Other:
+            return 0;
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/d3dx/engine/level_target.h"
 #include "platform/d3dx/engine/yuv_exact.h"
+#include "platform/d3dx/engine/yuv_lanes.h"
 #include "platform/d3dx/format_table.h"
 
 ENUMFORMATS_LEVEL_BEGIN_SSE2
@@ -86,11 +87,14 @@ inline size_t YuvToWordsSse2(const uint8_t* row, size_t pairs, uint32_t alpha, u
 // Returns the macropixels done; alpha is 0xFF000000 or 0.
 inline size_t YuvToWordsSteps(const FormatInfo& source, const uint8_t* __restrict row, size_t pairs,
                               uint32_t alpha, uint8_t* __restrict words) {
-    const uint32_t y0 = source.r.shift, u = source.g.shift, y1 = source.b.shift, v = source.a.shift;
-    if (y0 == 0 && u == 8 && y1 == 16 && v == 24)
-        return YuvToWordsSse2<true>(row, pairs, alpha, words);
-    if (u == 0 && y0 == 8 && v == 16 && y1 == 24)
-        return YuvToWordsSse2<false>(row, pairs, alpha, words);
+    switch (YuvOrderOf(source)) {
+        case YuvOrder::YFirst:
+            return YuvToWordsSse2<true>(row, pairs, alpha, words);
+        case YuvOrder::UFirst:
+            return YuvToWordsSse2<false>(row, pairs, alpha, words);
+        case YuvOrder::Other:
+            return 0;
+    }
     return 0;
 }
 
@@ -156,9 +160,14 @@ inline size_t WordsToYuvSse2(const uint8_t* words, size_t pairs, uint8_t* row) {
 // Returns the macropixels done.
 inline size_t WordsToYuvSteps(const FormatInfo& target, const uint8_t* __restrict words,
                               size_t pairs, uint8_t* __restrict row) {
-    const uint32_t y0 = target.r.shift, u = target.g.shift, y1 = target.b.shift, v = target.a.shift;
-    if (y0 == 0 && u == 8 && y1 == 16 && v == 24) return WordsToYuvSse2<true>(words, pairs, row);
-    if (u == 0 && y0 == 8 && v == 16 && y1 == 24) return WordsToYuvSse2<false>(words, pairs, row);
+    switch (YuvOrderOf(target)) {
+        case YuvOrder::YFirst:
+            return WordsToYuvSse2<true>(words, pairs, row);
+        case YuvOrder::UFirst:
+            return WordsToYuvSse2<false>(words, pairs, row);
+        case YuvOrder::Other:
+            return 0;
+    }
     return 0;
 }
 
