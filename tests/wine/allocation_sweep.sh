@@ -42,22 +42,9 @@ trap cleanup EXIT
 # A Unix path as Windows sees it through drive Z:.
 windows_path() { printf 'Z:%s' "$1" | tr / '\134'; }
 
-: >"$work/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/xvfb-display" \
-    </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-waited=0
-until grep -q '^[0-9][0-9]*$' "$work/xvfb-display"; do
-    if [ "$waited" -ge 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "Xvfb did not start" >&2
-        cat "$work/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
-DISPLAY=":$(cat "$work/xvfb-display")"
-export DISPLAY
+# shellcheck source=tests/wine/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 24 "$work"
 unset XAUTHORITY
 
 start=$(date +%s)

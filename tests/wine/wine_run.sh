@@ -80,24 +80,10 @@ session() {
     timeout 30 wineserver -w || true
 }
 
-# Xvfb writes the display number it chose to the file once it accepts clients.
-display_file="$workdir/xvfb-display"
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$display_file" \
-    </dev/null >"$workdir/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
-waited=0
-until grep -q '^[0-9][0-9]*$' "$display_file"; do
-    if [ "$waited" -ge 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "Xvfb did not start" >&2
-        cat "$workdir/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-done
-DISPLAY=":$(cat "$display_file")"
-export DISPLAY
+xvfb=""
+trap '[ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }' EXIT
+# shellcheck source=tests/wine/xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$depth" "$workdir"
 unset XAUTHORITY
 session </dev/null
