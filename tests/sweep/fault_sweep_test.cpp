@@ -34,6 +34,46 @@ class FaultSweep : public ::testing::Test {
     std::string dir_;
 };
 
+// What the runs of one sweep broke, added up. A run that broke a rule also fails the test, with
+// its notes, named by `run`.
+struct VerdictTally {
+    unsigned long runs = 0, crashes = 0, malformed = 0, wrongEndings = 0, leakedMemory = 0;
+    size_t leakedReferences = 0;
+
+    void Add(const RunVerdict& verdict, const std::string& run) {
+        ++runs;
+        crashes += verdict.crashed;
+        leakedReferences += verdict.leakedReferences;
+        leakedMemory += verdict.leakedMemory;
+        malformed += verdict.malformedDocument;
+        wrongEndings += verdict.wrongEnding;
+        if (!verdict.Clean()) {
+            std::string notes;
+            for (const std::string& note : verdict.notes) notes += "\n  " + note;
+            ADD_FAILURE() << run << " failed:" << notes;
+        }
+    }
+
+    // "N crashes, N leaked references, N leaked allocations, N malformed documents, N wrong
+    // endings" (the allocations "unchecked" where the leak check is not built in).
+    std::string Figure() const {
+        const std::string allocations =
+            LeakCheckAvailable() ? std::to_string(leakedMemory) : std::string("unchecked");
+        return std::to_string(crashes) + " crashes, " + std::to_string(leakedReferences) +
+               " leaked references, " + allocations + " leaked allocations, " +
+               std::to_string(malformed) + " malformed documents, " + std::to_string(wrongEndings) +
+               " wrong endings";
+    }
+
+    void ExpectClean() const {
+        EXPECT_EQ(crashes, 0u);
+        EXPECT_EQ(leakedReferences, 0u);
+        EXPECT_EQ(leakedMemory, 0u);
+        EXPECT_EQ(malformed, 0u);
+        EXPECT_EQ(wrongEndings, 0u);
+    }
+};
+
 // The sweep in one mode: a counting run, then one run per counted call with that call armed.
 // Prints the figure, headed by `label`, and checks it.
 void Sweep(const std::string& dir, fault::Mode mode, const char* label) {
@@ -45,51 +85,31 @@ void Sweep(const std::string& dir, fault::Mode mode, const char* label) {
     const unsigned long calls = counted.calls;
     ASSERT_GT(calls, 0u);
 
-    unsigned long injected = 0, runs = 0, crashes = 0, malformed = 0, wrongEndings = 0;
-    unsigned long leakedMemory = 0;
-    size_t leakedReferences = 0;
+    unsigned long injected = 0;
+    VerdictTally tally;
     std::map<std::string, unsigned long> failedByCall;
     RunIsolatedMany(
         dir, calls, std::max(1u, std::thread::hardware_concurrency()),
         [mode](size_t run) { fault::Arm(run + 1, mode); },
         [&](size_t run, const RunOutcome& outcome) {
             const unsigned long k = run + 1;
-            ++runs;
-            const RunVerdict verdict = CheckRun(outcome);
             if (!outcome.failedCall.empty()) {
                 ++injected;
                 ++failedByCall[outcome.failedCall];
             } else if (outcome.completed) {
                 ADD_FAILURE() << "call " << k << " of " << calls << " was never made";
             }
-            crashes += verdict.crashed;
-            leakedReferences += verdict.leakedReferences;
-            leakedMemory += verdict.leakedMemory;
-            malformed += verdict.malformedDocument;
-            wrongEndings += verdict.wrongEnding;
-            if (!verdict.Clean()) {
-                std::string notes;
-                for (const std::string& note : verdict.notes) notes += "\n  " + note;
-                ADD_FAILURE() << "call " << k << " (" << outcome.failedCall << ") failed:" << notes;
-            }
+            tally.Add(CheckRun(outcome),
+                      "call " + std::to_string(k) + " (" + outcome.failedCall + ")");
         });
 
     for (const auto& [call, count] : failedByCall)
         std::printf("  %-40s %lu\n", call.c_str(), count);
-    const std::string allocations =
-        LeakCheckAvailable() ? std::to_string(leakedMemory) : std::string("unchecked");
-    std::printf(
-        "%s: %lu calls injected, %lu runs, %lu crashes, %zu leaked references, "
-        "%s leaked allocations, %lu malformed documents, %lu wrong endings\n",
-        label, injected, runs, crashes, leakedReferences, allocations.c_str(), malformed,
-        wrongEndings);
+    std::printf("%s: %lu calls injected, %lu runs, %s\n", label, injected, tally.runs,
+                tally.Figure().c_str());
     EXPECT_EQ(injected, calls);
-    EXPECT_EQ(runs, calls);
-    EXPECT_EQ(crashes, 0u);
-    EXPECT_EQ(leakedReferences, 0u);
-    EXPECT_EQ(leakedMemory, 0u);
-    EXPECT_EQ(malformed, 0u);
-    EXPECT_EQ(wrongEndings, 0u);
+    EXPECT_EQ(tally.runs, calls);
+    tally.ExpectClean();
 }
 
 TEST_F(FaultSweep, EveryFailingCallEndsTheRunCleanly) {
@@ -114,9 +134,8 @@ TEST_F(FaultSweep, EveryFailingAllocationEndsTheRunCleanly) {
     // The callbacks allocate (the report's entries, our D3DX's lists): the sweep reaches them.
     ASSERT_GT(counted.allocationsInCallbacks, 0u);
 
-    unsigned long runs = 0, failed = 0, failedInCallbacks = 0, crashes = 0, malformed = 0;
-    unsigned long wrongEndings = 0, leakedMemory = 0;
-    size_t leakedReferences = 0;
+    unsigned long failed = 0, failedInCallbacks = 0;
+    VerdictTally tally;
     RunIsolatedMany(
         dir_, allocations, std::max(1u, std::thread::hardware_concurrency()),
         [](size_t run) {
@@ -125,42 +144,24 @@ TEST_F(FaultSweep, EveryFailingAllocationEndsTheRunCleanly) {
         },
         [&](size_t run, const RunOutcome& outcome) {
             const unsigned long k = run + 1;
-            ++runs;
-            const RunVerdict verdict = CheckRun(outcome);
             if (outcome.allocationFailed) {
                 ++failed;
                 failedInCallbacks += outcome.allocationFailedInCallback;
             } else if (outcome.completed) {
                 ADD_FAILURE() << "allocation " << k << " of " << allocations << " was never made";
             }
-            crashes += verdict.crashed;
-            leakedReferences += verdict.leakedReferences;
-            leakedMemory += verdict.leakedMemory;
-            malformed += verdict.malformedDocument;
-            wrongEndings += verdict.wrongEnding;
-            if (!verdict.Clean()) {
-                std::string notes;
-                for (const std::string& note : verdict.notes) notes += "\n  " + note;
-                ADD_FAILURE() << "allocation " << k << " failed:" << notes;
-            }
+            tally.Add(CheckRun(outcome), "allocation " + std::to_string(k));
         });
 
-    const std::string allocationLeaks =
-        LeakCheckAvailable() ? std::to_string(leakedMemory) : std::string("unchecked");
     std::printf(
         "allocation sweep: %lu allocations (%lu inside callbacks), %lu runs, %lu failed (%lu "
-        "inside callbacks), %lu crashes, %zu leaked references, %s leaked allocations, %lu "
-        "malformed documents, %lu wrong endings\n",
-        allocations, counted.allocationsInCallbacks, runs, failed, failedInCallbacks, crashes,
-        leakedReferences, allocationLeaks.c_str(), malformed, wrongEndings);
-    EXPECT_EQ(runs, allocations);
+        "inside callbacks), %s\n",
+        allocations, counted.allocationsInCallbacks, tally.runs, failed, failedInCallbacks,
+        tally.Figure().c_str());
+    EXPECT_EQ(tally.runs, allocations);
     EXPECT_EQ(failed, allocations);
     EXPECT_EQ(failedInCallbacks, counted.allocationsInCallbacks);
-    EXPECT_EQ(crashes, 0u);
-    EXPECT_EQ(leakedReferences, 0u);
-    EXPECT_EQ(leakedMemory, 0u);
-    EXPECT_EQ(malformed, 0u);
-    EXPECT_EQ(wrongEndings, 0u);
+    tally.ExpectClean();
 }
 
 }  // namespace
